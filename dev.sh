@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Didovi developer script.
+#   ./dev.sh play [ARGS...]   install what is missing, build Release, start the game with ARGS
+#   ./dev.sh test             install what is missing, build Release and the sanitizer build, run every test
+#   ./dev.sh build            install what is missing and build Release only
+# Works without a terminal or standard input; a second run only rebuilds what changed.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
+  libgif-dev libssl-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  xvfb xauth clang libclang-rt-14-dev
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "dev.sh: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo -n)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+JOBS=$(nproc 2>/dev/null || echo 4)
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "$@" </dev/null
+  fi
+}
+
+build_release() {
+  configure build/release -DCMAKE_BUILD_TYPE=Release
+  cmake --build build/release -j "$JOBS"
+}
+
+build_asan() {
+  configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIDOVI_SANITIZE=ON -DDIDOVI_BENCH=OFF
+  cmake --build build/asan -j "$JOBS"
+}
+
+# Runs a command under a virtual X server when there is no display.
+with_display() {
+  if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
+run_tests() { # dir, label
+  local dir=$1 label=$2
+  echo "=== tests: $label"
+  ( cd "$dir" && with_display ctest --output-on-failure -j "$JOBS" --timeout 600 </dev/null )
+}
+
+cmd=${1:-play}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    install_packages
+    build_release
+    exec ./build/release/didovi "$@"
+    ;;
+  build)
+    install_packages
+    build_release
+    ;;
+  test)
+    install_packages
+    build_release
+    build_asan
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    status=0
+    run_tests build/asan "sanitizer build" || status=1
+    run_tests build/release "release build" || status=1
+    exit $status
+    ;;
+  *)
+    echo "usage: ./dev.sh play [ARGS...] | ./dev.sh test | ./dev.sh build" >&2
+    exit 2
+    ;;
+esac
