@@ -87,14 +87,19 @@ void FillAtlas0(GameAtlas& atlas) {
   atlas.coordinates.assign(kAtlas0Coords.begin(), kAtlas0Coords.end());
 }
 
-void BuildAtlas0(GameAtlas& atlas) {
-  FillAtlas0(atlas);
-  atlas.InitAtlasInfo();
+void FillAtlas0Names(GameAtlas& atlas) {
+  atlas.names.resize(atlas.num_entries);
   for (int i = 0; i < atlas.num_entries; ++i) {
     std::string name = AtlasIndex0Name(i);
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     atlas.names[i] = std::move(name);
   }
+}
+
+void BuildAtlas0(GameAtlas& atlas) {
+  FillAtlas0(atlas);
+  atlas.InitAtlasInfo();
+  FillAtlas0Names(atlas);
 }
 
 }  // namespace didovi

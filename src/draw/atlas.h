@@ -101,6 +101,9 @@ struct GameAtlas {
 // Fills an atlas with the 2048 x 1024 layout of atlas 0 (rectangles only).
 void FillAtlas0(GameAtlas& atlas);
 
+// names[i] = the lower-case enumeration name of AtlasIndex0 value i.
+void FillAtlas0Names(GameAtlas& atlas);
+
 // Builds atlas 0 whole: the layout, the derived coordinates and the names.
 void BuildAtlas0(GameAtlas& atlas);
 

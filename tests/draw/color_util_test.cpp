@@ -33,7 +33,7 @@ TEST(ColorUtil, HsbConversionTable) {
       {0.1f, -1.0f, 0.6f, {0.6f, 0.6f, 0.6f, 1}},          // negative saturation is grey
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.h << " " << c.s << " " << c.b);
+    SCOPED_TRACE(::testing::Message() << c.h << " " << c.s << " " << c.b);
     ExpectColor(HSBToRGB(c.h, c.s, c.b), c.want);
   }
 }
