@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSheetWidth = 2400;
 constexpr int kMargin = 24;
-constexpr int kLabelHeight = 34;
+constexpr int kLabelHeight = 48;
 
 struct Rgb {
   int r, g, b;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   int x = kMargin, y = kMargin, row_h = 0;
   for (int i = 0; i < kAtlasSpriteCount; ++i) {
     const AtlasRect& r = kAtlasLayout[i];
-    int w = std::max(r.width, 230), h = r.height + kLabelHeight;
+    int w = std::max(r.width, 200), h = r.height + kLabelHeight;
     if (x + w + kMargin > kSheetWidth) {
       x = kMargin;
       y += row_h + kMargin;
@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
         const uint8_t* p = &atlas.px[(size_t(r.top + yy) * size_t(atlas.width) + size_t(r.left + xx)) * 4];
         blend(sheet, s.x + xx, s.y + yy, p[3] / 255.0f, {p[0], p[1], p[2]});
       }
-    std::string label = std::to_string(s.entry) + " " + r.name + "  " + std::to_string(r.width) + "x" +
-                        std::to_string(r.height);
-    draw_text(font, label, 20, labels, s.x, s.y + r.height + 24);
+    std::string size = std::to_string(r.left) + "," + std::to_string(r.top) + "  " + std::to_string(r.width) + "x" +
+                       std::to_string(r.height);
+    draw_text(font, std::to_string(s.entry) + " " + r.name, 17, labels, s.x, s.y + r.height + 20);
+    draw_text(font, size, 15, labels, s.x, s.y + r.height + 40);
   }
   for (int yy = 0; yy < sheet.height; ++yy)
     for (int xx = 0; xx < sheet.width; ++xx) blend(sheet, xx, yy, labels.at(xx, yy), {250, 214, 120});
