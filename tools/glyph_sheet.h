@@ -1,6 +1,6 @@
 // glyph_sheet.h - one bitmap font: its 550 x 550 glyph sheet and glyph table.
 //
-// The fixed records (glyph_telling_rows.h) keep their boxes and metrics and
+// The fixed records (glyph_fixed_rows.h) keep their boxes and metrics and
 // their glyphs are stretched to fill those boxes less the padding. Every other
 // printable glyph gets a box from its outline at the font's pixel size plus
 // the padding, and is packed into the free space of the sheet (best short
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "glyph_telling_rows.h"
+#include "glyph_fixed_rows.h"
 #include "image_io.h"
 
 namespace didovi::tools {
