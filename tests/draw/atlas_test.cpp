@@ -70,3 +70,23 @@ TEST(Atlas, EveryRectangleLiesInsideTheTexture) {
 }
 
 }  // namespace
+
+#include "../../tools/atlas_layout.h"
+
+namespace {
+
+TEST(Atlas, GameTableAgreesWithTheGeneratorsLayout) {
+  ASSERT_EQ(didovi::tools::kAtlasSpriteCount, NUM_ATLAS_INDEX0);
+  EXPECT_EQ(didovi::tools::kAtlasWidth, ATLAS0_WIDTH);
+  EXPECT_EQ(didovi::tools::kAtlasHeight, ATLAS0_HEIGHT);
+  for (int i = 0; i < NUM_ATLAS_INDEX0; ++i) {
+    const auto& t = didovi::tools::kAtlasLayout[i];
+    EXPECT_STREQ(t.name, AtlasIndex0Name(i));
+    EXPECT_EQ(t.left, kAtlas0Coords[i].left) << i;
+    EXPECT_EQ(t.top, kAtlas0Coords[i].top) << i;
+    EXPECT_EQ(t.width, kAtlas0Coords[i].width) << i;
+    EXPECT_EQ(t.height, kAtlas0Coords[i].height) << i;
+  }
+}
+
+}  // namespace
