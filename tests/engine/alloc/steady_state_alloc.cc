@@ -104,7 +104,8 @@ TEST(SteadyState, FramesDoNotAllocate) {
   // The counter is hooked in: one new is one count.
   g_allocs = 0;
   g_counting = true;
-  delete new int(1);
+  int* volatile probe = new int(1);  // volatile: the pair cannot be optimised away
+  delete probe;
   g_counting = false;
   ASSERT_EQ(g_allocs.load(), 1);
   const int every_before = every, tasks_before = tasks;
