@@ -218,9 +218,9 @@ void Scheduler::RunDue() {
     }
     s.waiting.resize(w);
     if (s.ready.empty()) break;
-    std::sort(s.ready.begin(), s.ready.end(), [](const Entry& a, const Entry& b) {
-      return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
+    auto before = [](const Entry& a, const Entry& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); };
+    // Usually already in order (queued in time order): check before sorting.
+    if (!std::is_sorted(s.ready.begin(), s.ready.end(), before)) std::sort(s.ready.begin(), s.ready.end(), before);
     for (size_t i = 0; i < s.ready.size(); ++i) {
       Entry& e = s.ready[i];
       if (e.kind == Kind::Dead) continue;

@@ -168,3 +168,38 @@ TEST_F(Program, WithoutADisplayItSaysSoInOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_app_events;
+
+struct AppWatcher : engine::Component {
+  void OnPauseChange(bool p) override { g_app_events.push_back(p ? "pause" : "resume"); }
+  void OnFocusChange(bool f) override { g_app_events.push_back(f ? "focus" : "blur"); }
+  void OnFrame() override { g_app_events.push_back("frame"); }
+};
+
+class ScriptAppEvents : public EngineTest {
+ protected:
+  engine::EngineConfig config() override {
+    script_ = enginetest::MakeTempDir("script") + "/s.txt";
+    std::ofstream(script_) << "0 pause\n0 resume\n1 blur\n1 focus\n";
+    engine::EngineConfig c;
+    c.script = script_;
+    return c;
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    std::filesystem::remove_all(std::filesystem::path(script_).parent_path());
+  }
+  std::string script_;
+};
+
+TEST_F(ScriptAppEvents, PauseAndFocusReachEveryComponentBeforeTheFrameSteps) {
+  g_app_events.clear();
+  engine::Scene::CreateObject("w")->AddComponent<AppWatcher>();
+  Frames(2);
+  EXPECT_EQ(g_app_events, (std::vector<std::string>{"pause", "resume", "frame", "blur", "focus", "frame"}));
+}
+
+}  // namespace
