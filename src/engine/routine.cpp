@@ -183,7 +183,23 @@ void Scheduler::Cancel(std::coroutine_handle<> h) {
   for (auto& e : s.ready) kill(e);
   for (auto& x : s.end_of_frame) if (x == h) x = {};
   for (auto& x : s.end_running) if (x == h) x = {};
+  std::lock_guard<std::mutex> lock(s.inbox_mutex);
+  for (auto& e : s.inbox) kill(e);
 }
+
+void Scheduler::ForgetSignal(const Signal* signal) {
+  State& s = S();
+  auto drop = [signal](Entry& e) {
+    if (e.kind == Kind::OnSignal && e.signal == signal) {
+      e.kind = Kind::Dead;
+      e.h = {};
+    }
+  };
+  for (auto& e : s.waiting) drop(e);
+  for (auto& e : s.ready) drop(e);
+}
+
+Signal::~Signal() { Scheduler::ForgetSignal(this); }
 
 void Scheduler::Resume(std::coroutine_handle<> h) {
   State& s = S();

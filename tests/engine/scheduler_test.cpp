@@ -1,6 +1,7 @@
 // Order of component steps, routines and tasks within frames.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -239,6 +240,22 @@ TEST_F(SchedulerTest, SignalResumesEveryWaiterInTheRoutinePhase) {
   EXPECT_EQ(g_trace, (std::vector<std::string>{"w1", "w2"}));
   Spawn(WaitSignal(&s, "w3"));  // already set: continues at once
   EXPECT_EQ(g_trace.back(), "w3");
+}
+
+TEST_F(SchedulerTest, SignalGoingAwayDropsItsWaiters) {
+  struct Holder : Component {};
+  auto* h = Scene::CreateObject("A")->AddComponent<Holder>();
+  auto s = std::make_unique<Signal>();
+  auto routine = [](Signal* sig) -> Routine {
+    co_await *sig;
+    T("resumed");
+  };
+  h->StartRoutine(routine(s.get()));
+  Frames(1);
+  s.reset();  // the waiter must not read the freed signal
+  Frames(2);
+  EXPECT_TRUE(g_trace.empty());
+  EXPECT_EQ(Scheduler::PendingCount(), 0u);
 }
 
 TEST_F(SchedulerTest, DetachedTaskErrorIsLogged) {
