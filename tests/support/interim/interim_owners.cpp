@@ -1,4 +1,4 @@
-// interim_owners.cpp - stand-ins, for the test and benchmark executables only,
+// interim/interim_owners.cpp - stand-ins, for the test and benchmark executables only,
 // for operations the board calls whose modules are being written alongside:
 // block shades and the palette (drawing), row and combo flashes (background),
 // snapshots and praise words (save and scores), the enjoy prompt (menus).
