@@ -1,0 +1,104 @@
+// The SDL audio device without a device: requests seen at once on the main
+// thread, voices advancing in virtual time, and the audio thread's block.
+#include "engine/sdl/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine::sdl {
+namespace {
+
+AudioClip ConstantClip(int frames, float level, int rate = 48000) {
+  AudioClip c;
+  c.frequency = rate;
+  c.channels = 1;
+  c.data.assign(frames, level);
+  return c;
+}
+
+TEST(SdlAudioDevice, PlayIsSeenAtOnceAndEndsInVirtualTime) {
+  SdlAudioDevice dev;
+  const AudioClip clip = ConstantClip(48000, 0.5f);
+  const int v = dev.CreateVoice();
+  ASSERT_GE(v, 0);
+  AudioDevice::VoiceParams p;
+  p.clip = &clip;
+  p.pitch = 2;
+  dev.Play(v, p, 1000);
+  EXPECT_TRUE(dev.IsPlaying(v));
+  EXPECT_EQ(dev.Position(v), 1000);
+  dev.FrameUpdate(0.2f);  // 9,600 output frames at pitch 2 = 19,200 clip frames
+  EXPECT_TRUE(dev.IsPlaying(v));
+  EXPECT_NEAR(dev.Position(v), 20200, 2);
+  dev.FrameUpdate(0.3f);  // past the clip's end at 0.49 s
+  EXPECT_FALSE(dev.IsPlaying(v));
+  EXPECT_EQ(dev.Position(v), 0);
+}
+
+TEST(SdlAudioDevice, StopAndSeekAnswerBeforeTheAudioThreadRuns) {
+  SdlAudioDevice dev;
+  const AudioClip clip = ConstantClip(48000, 0.5f);
+  const int v = dev.CreateVoice();
+  AudioDevice::VoiceParams p;
+  p.clip = &clip;
+  p.loop = true;
+  dev.Play(v, p, 0);
+  dev.SetPosition(v, 30000);
+  EXPECT_EQ(dev.Position(v), 30000);
+  EXPECT_TRUE(dev.IsPlaying(v));
+  std::vector<float> out(2 * 480);
+  dev.RenderBlock(out.data(), 480);
+  EXPECT_EQ(dev.Position(v), 30480);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  dev.Stop(v);
+  EXPECT_FALSE(dev.IsPlaying(v));
+  dev.RenderBlock(out.data(), 480);
+  EXPECT_FALSE(dev.IsPlaying(v));
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+TEST(SdlAudioDevice, GroupVolumeChangedOnTheGroupIsHeardNextFrame) {
+  SdlAudioDevice dev;
+  const AudioClip clip = ConstantClip(48000, 0.5f);
+  MixerGroup group;
+  const int v = dev.CreateVoice();
+  AudioDevice::VoiceParams p;
+  p.clip = &clip;
+  p.volume = 0.5f;
+  p.group = &group;
+  dev.Play(v, p, 0);
+  std::vector<float> out(2 * 16);
+  dev.RenderBlock(out.data(), 16);
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
+  group.volume = 0.5f;
+  dev.FrameUpdate(0);
+  dev.RenderBlock(out.data(), 16);
+  EXPECT_FLOAT_EQ(out[0], 0.125f);
+  p.pan = 1;  // an update keeps the clip and its position
+  dev.Update(v, p);
+  dev.RenderBlock(out.data(), 16);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+  EXPECT_FLOAT_EQ(out[1], 0.125f);
+  EXPECT_EQ(dev.Position(v), 48);
+}
+
+TEST(SdlAudioDevice, VoicePoolAndBadIndices) {
+  SdlAudioDevice dev;
+  std::vector<int> voices;
+  for (int i = 0; i < SdlAudioDevice::kVoices; ++i) voices.push_back(dev.CreateVoice());
+  EXPECT_EQ(voices.back(), SdlAudioDevice::kVoices - 1);
+  EXPECT_EQ(dev.CreateVoice(), -1);
+  dev.DestroyVoice(7);
+  EXPECT_EQ(dev.CreateVoice(), 7);
+  AudioDevice::VoiceParams p;  // no clip: nothing plays
+  dev.Play(7, p, 0);
+  EXPECT_FALSE(dev.IsPlaying(7));
+  dev.Play(-1, p, 0);
+  dev.Stop(SdlAudioDevice::kVoices);
+  EXPECT_FALSE(dev.IsPlaying(-1));
+  EXPECT_EQ(dev.Position(1000), 0);
+}
+
+}  // namespace
+}  // namespace engine::sdl
