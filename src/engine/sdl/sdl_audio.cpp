@@ -19,7 +19,7 @@ uint64_t SdlAudioDevice::Pack(uint32_t seq, bool playing, int position) {
          static_cast<uint32_t>(std::max(position, 0));
 }
 
-SdlAudioDevice::SdlAudioDevice() : mixer_(kSampleRate, kVoices), scratch_(new float[2 * kBlockFrames]) {
+SdlAudioDevice::SdlAudioDevice() : mixer_(kSampleRate, kVoices) {
   for (auto& w : published_) w.store(0, std::memory_order_relaxed);
 }
 
@@ -107,8 +107,6 @@ void SdlAudioDevice::DestroyVoice(int voice) {
   if (!Valid(voice)) return;
   Stop(voice);
   main_[voice].allocated = false;
-  main_[voice].group = nullptr;
-  main_[voice].filter = nullptr;
 }
 
 void SdlAudioDevice::Send(int voice) {
@@ -133,8 +131,6 @@ void SdlAudioDevice::Transport(int voice, bool playing, bool restart, bool seek,
 void SdlAudioDevice::Play(int voice, const VoiceParams& p, int start_sample) {
   if (!Valid(voice)) return;
   MainVoice& m = main_[voice];
-  m.group = p.group;
-  m.filter = p.filter;
   m.sent = MakeParams(p);
   if (m.sent.data == nullptr) {  // nothing to play
     Stop(voice);
@@ -148,8 +144,6 @@ void SdlAudioDevice::Play(int voice, const VoiceParams& p, int start_sample) {
 void SdlAudioDevice::Update(int voice, const VoiceParams& p) {
   if (!Valid(voice)) return;
   MainVoice& m = main_[voice];
-  m.group = p.group;
-  m.filter = p.filter;
   const float* data = m.sent.data;  // the clip changes only with Play
   const int frames = m.sent.frames, channels = m.sent.channels, rate = m.sent.rate;
   m.sent = MakeParams(p);
@@ -188,36 +182,9 @@ int SdlAudioDevice::Position(int voice) const {
   return PositionOf(w);
 }
 
-void SdlAudioDevice::FrameUpdate(float dt) {
-  // Group volumes and filter settings are changed on their objects directly.
-  bool locked = false;
-  for (int v = 0; v < kVoices; ++v) {
-    MainVoice& m = main_[v];
-    if (!m.allocated || (m.group == nullptr && m.filter == nullptr)) continue;
-    const float group_gain = m.group ? m.group->volume : 1.0f;
-    const float cutoff = m.filter ? m.filter->cutoffFrequency : m.sent.cutoff;
-    const float q = m.filter ? m.filter->lowpassResonanceQ : m.sent.q;
-    if (group_gain == m.sent.group_gain && cutoff == m.sent.cutoff && q == m.sent.q) continue;
-    m.sent.group_gain = group_gain;
-    m.sent.cutoff = cutoff;
-    m.sent.q = q;
-    if (!locked) {
-      pending_mutex_.lock();
-      locked = true;
-    }
-    Send(v);
-  }
-  if (locked) pending_mutex_.unlock();
-
-  if (device_ != 0 || !(dt > 0)) return;
-  // No device: the mixer runs in virtual time, silently.
-  virtual_frames_ += static_cast<double>(dt) * kSampleRate;
-  while (virtual_frames_ >= 1.0) {
-    const int n = static_cast<int>(std::min<double>(kBlockFrames, std::floor(virtual_frames_)));
-    RenderBlock(scratch_.get(), n);
-    virtual_frames_ -= n;
-  }
-}
+// The engine pushes every playing source's parameters each frame (Update),
+// so there is nothing to do per frame here.
+void SdlAudioDevice::FrameUpdate(float) {}
 
 // ---------------------------------------------------------------------------
 // Audio thread: take, mix, publish

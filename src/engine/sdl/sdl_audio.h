@@ -16,16 +16,14 @@
 //                    answer from here, so a source that was just started
 //                    reports playing at once and a seek reports its target.
 //
-// With no audio device (or before Open) the same mixer runs in virtual time:
-// FrameUpdate(dt) renders dt seconds into a scratch buffer on the main thread,
-// so sources end and report positions just as with a device, only silently.
-// Mixer groups and low-pass filters are read by pointer every frame, so
-// volume and cut-off changes made straight on those objects are heard.
+// Group volume and filter settings are copied from the parameters of every
+// Play and Update (the engine updates each playing source once per frame).
+// Without a device the backend uses the engine's virtual-time device instead
+// and nothing here runs; tests drive RenderBlock by hand.
 #pragma once
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -44,7 +42,7 @@ class SdlAudioDevice final : public AudioDevice {
   ~SdlAudioDevice() override;
 
   // Opens the default SDL output device (the audio subsystem must be up).
-  // False with a reason when there is none; the device then stays virtual.
+  // False with a reason when there is none.
   bool Open(std::string* error);
   void Close();
   bool has_device() const { return device_ != 0; }
@@ -61,7 +59,7 @@ class SdlAudioDevice final : public AudioDevice {
   void SetPosition(int voice, int sample) override;
   void FrameUpdate(float dt) override;
 
-  // The audio thread's step (and the virtual clock's): take the pending
+  // The audio thread's step: take the pending
   // changes, mix `frames` stereo frames into `out`, publish the voices' state.
   void RenderBlock(float* out, int frames);
 
@@ -89,8 +87,6 @@ class SdlAudioDevice final : public AudioDevice {
     bool playing = false;   // as last requested (or seen ending)
     uint32_t seq = 0;
     int position = 0;       // as last requested
-    const MixerGroup* group = nullptr;
-    const LowPassFilter* filter = nullptr;
     Params sent;            // what the pending block last got
   };
 
@@ -115,8 +111,6 @@ class SdlAudioDevice final : public AudioDevice {
   std::array<Pending, kVoices> taken_{};
 
   uint32_t device_ = 0;  // SDL_AudioDeviceID
-  double virtual_frames_ = 0;
-  std::unique_ptr<float[]> scratch_;
 };
 
 }  // namespace engine::sdl

@@ -30,7 +30,7 @@ class SdlBackend final : public Backend {
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
   bool ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba) override;
   void ReleaseTexture(Texture& tex) override;
-  AudioDevice& audio() override { return audio_; }
+  AudioDevice& audio() override { return *audio_in_use_; }
 
  private:
   bool Fail(std::string* error, const std::string& what);
@@ -42,6 +42,9 @@ class SdlBackend final : public Backend {
   bool sdl_up_ = false;
   sdl::GlRenderer renderer_;
   sdl::SdlAudioDevice audio_;
+  // Without a device: the engine's virtual-time device, as headless runs use.
+  std::unique_ptr<AudioDevice> virtual_audio_ = CreateVirtualAudioDevice();
+  AudioDevice* audio_in_use_ = virtual_audio_.get();
   sdl::SdlInput input_;
   sdl::InputMapping map_;
 
@@ -108,10 +111,16 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   map_.game_h = h;
   UpdateMapping();
 
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  // Chosen once: voices live on the device that made them.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warning(std::string("no audio (") + SDL_GetError() + "); playing silently");
-  else if (!audio_.Open(&why))
+    audio_in_use_ = virtual_audio_.get();
+  } else if (!audio_.Open(&why)) {
     log::Warning("no audio device (" + why + "); playing silently");
+    audio_in_use_ = virtual_audio_.get();
+  } else {
+    audio_in_use_ = &audio_;
+  }
 
   keep_frame_ = !config.screenshot.empty();
   pacing_ = false;
@@ -120,7 +129,7 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
 
 void SdlBackend::Shutdown() {
   if (!sdl_up_) return;
-  audio_.Close();  // sources keep working in virtual time
+  audio_.Close();  // voices stay valid; nothing plays any more
   if (context_ != nullptr) {
     SDL_GL_MakeCurrent(window_, context_);
     renderer_.Shutdown();

@@ -1,9 +1,10 @@
-// The SDL audio device without a device: requests seen at once on the main
-// thread, voices advancing in virtual time, and the audio thread's block.
+// The SDL audio device with the audio thread's block driven by hand:
+// requests seen at once on the main thread, then applied by the block.
 #include "engine/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::sdl {
@@ -17,7 +18,14 @@ AudioClip ConstantClip(int frames, float level, int rate = 48000) {
   return c;
 }
 
-TEST(SdlAudioDevice, PlayIsSeenAtOnceAndEndsInVirtualTime) {
+// Renders `seconds` of output in 10 ms blocks.
+void RenderSeconds(SdlAudioDevice& dev, float seconds) {
+  std::vector<float> out(2 * SdlAudioDevice::kBlockFrames);
+  for (int n = static_cast<int>(seconds * SdlAudioDevice::kSampleRate); n > 0; n -= SdlAudioDevice::kBlockFrames)
+    dev.RenderBlock(out.data(), std::min(n, SdlAudioDevice::kBlockFrames));
+}
+
+TEST(SdlAudioDevice, PlayIsSeenAtOnceAndEndsWhenTheClipIsThrough) {
   SdlAudioDevice dev;
   const AudioClip clip = ConstantClip(48000, 0.5f);
   const int v = dev.CreateVoice();
@@ -28,10 +36,10 @@ TEST(SdlAudioDevice, PlayIsSeenAtOnceAndEndsInVirtualTime) {
   dev.Play(v, p, 1000);
   EXPECT_TRUE(dev.IsPlaying(v));
   EXPECT_EQ(dev.Position(v), 1000);
-  dev.FrameUpdate(0.2f);  // 9,600 output frames at pitch 2 = 19,200 clip frames
+  RenderSeconds(dev, 0.2f);  // 9,600 output frames at pitch 2 = 19,200 clip frames
   EXPECT_TRUE(dev.IsPlaying(v));
   EXPECT_NEAR(dev.Position(v), 20200, 2);
-  dev.FrameUpdate(0.3f);  // past the clip's end at 0.49 s
+  RenderSeconds(dev, 0.3f);  // past the clip's end at 0.49 s
   EXPECT_FALSE(dev.IsPlaying(v));
   EXPECT_EQ(dev.Position(v), 0);
 }
@@ -58,7 +66,7 @@ TEST(SdlAudioDevice, StopAndSeekAnswerBeforeTheAudioThreadRuns) {
   EXPECT_FLOAT_EQ(out[0], 0.0f);
 }
 
-TEST(SdlAudioDevice, GroupVolumeChangedOnTheGroupIsHeardNextFrame) {
+TEST(SdlAudioDevice, UpdatesChangeGroupVolumeAndPanButKeepClipAndPosition) {
   SdlAudioDevice dev;
   const AudioClip clip = ConstantClip(48000, 0.5f);
   MixerGroup group;
@@ -72,10 +80,12 @@ TEST(SdlAudioDevice, GroupVolumeChangedOnTheGroupIsHeardNextFrame) {
   dev.RenderBlock(out.data(), 16);
   EXPECT_FLOAT_EQ(out[0], 0.25f);
   group.volume = 0.5f;
-  dev.FrameUpdate(0);
+  dev.Update(v, p);
   dev.RenderBlock(out.data(), 16);
   EXPECT_FLOAT_EQ(out[0], 0.125f);
-  p.pan = 1;  // an update keeps the clip and its position
+  const AudioClip other = ConstantClip(10, 1.0f);
+  p.clip = &other;  // an update keeps the clip and its position
+  p.pan = 1;
   dev.Update(v, p);
   dev.RenderBlock(out.data(), 16);
   EXPECT_FLOAT_EQ(out[0], 0.0f);
