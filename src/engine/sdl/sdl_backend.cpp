@@ -184,8 +184,13 @@ void SdlBackend::Render(const Camera* camera, const std::vector<MeshRenderer*>& 
 
 void SdlBackend::ServeCaptures() {
   if (context_ == nullptr || !frame_live_) return;
-  for (int i = 0; i < Capture::PendingCount(); ++i)
-    if (RenderTexture* target = Capture::Pending(i)) renderer_.CaptureInto(*target, map_.picture);
+  // The picture lands in the texture on the GPU and, as with the headless
+  // backend, in the target's pixels for whoever reads them on the CPU.
+  for (int i = 0; i < Capture::PendingCount(); ++i) {
+    RenderTexture* target = Capture::Pending(i);
+    if (target != nullptr && renderer_.CaptureInto(*target, map_.picture))
+      renderer_.ReadTexture(*target, target->pixels);
+  }
 }
 
 void SdlBackend::Present(int target_fps) {

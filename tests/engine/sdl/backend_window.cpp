@@ -256,6 +256,16 @@ TEST_F(SdlWindow, CaptureScalesTheFrameIntoARenderTexture) {
   EXPECT_EQ(px(27, 10)[2], 0);
   EXPECT_EQ(px(27, 85)[0], 0);    // bottom: blue
   EXPECT_EQ(px(27, 85)[2], 255);
+  EXPECT_TRUE(target.pixels == rgba);  // the pixels are filled too, as headless does
+  // Drawn with as a texture, the capture shows the right way up.
+  Quad(-270, -480, 270, 480, {1, 1, 1, 1}, BlendMode::Alpha, 5, &target);
+  Engine::RunFrame();
+  int w = 0, h = 0;
+  std::vector<uint8_t> frame;
+  ASSERT_TRUE(Engine::backend().ReadFrame(frame, w, h));
+  EXPECT_EQ(frame[(100 * 540 + 270) * 4 + 0], 255);
+  EXPECT_EQ(frame[(860 * 540 + 270) * 4 + 2], 255);
+  EXPECT_EQ(frame[(860 * 540 + 270) * 4 + 0], 0);
 }
 
 // ---------------------------------------------------------------------------

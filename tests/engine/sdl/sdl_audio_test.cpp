@@ -2,9 +2,11 @@
 // requests seen at once on the main thread, then applied by the block.
 #include "engine/sdl/sdl_audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace engine::sdl {
@@ -108,6 +110,41 @@ TEST(SdlAudioDevice, VoicePoolAndBadIndices) {
   dev.Stop(SdlAudioDevice::kVoices);
   EXPECT_FALSE(dev.IsPlaying(-1));
   EXPECT_EQ(dev.Position(1000), 0);
+}
+
+}  // namespace
+}  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+// SDL's dummy driver runs the callback on its own thread without hardware,
+// so the hand-over between the threads is exercised for real.
+TEST(SdlAudioDevice, ThreadedDeviceEndsAClipInRealTime) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  {
+    SdlAudioDevice dev;
+    std::string error;
+    ASSERT_TRUE(dev.Open(&error)) << error;
+    const AudioClip clip = ConstantClip(4800, 0.5f);  // 0.1 s
+    const int v = dev.CreateVoice();
+    AudioDevice::VoiceParams p;
+    p.clip = &clip;
+    const Uint64 start = SDL_GetTicks64();
+    dev.Play(v, p, 0);
+    EXPECT_TRUE(dev.IsPlaying(v));
+    while (dev.IsPlaying(v) && SDL_GetTicks64() - start < 5000) {
+      dev.Update(v, p);
+      SDL_Delay(1);
+    }
+    const Uint64 took = SDL_GetTicks64() - start;
+    EXPECT_FALSE(dev.IsPlaying(v));
+    EXPECT_GE(took, 50u);
+    EXPECT_LT(took, 2000u);
+    dev.Close();
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
