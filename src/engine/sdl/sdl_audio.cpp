@@ -106,6 +106,22 @@ int SdlAudioDevice::CreateVoice() {
 void SdlAudioDevice::DestroyVoice(int voice) {
   if (!Valid(voice)) return;
   Stop(voice);
+  // The voice's clip may be freed right after this (the resource cache is
+  // cleared at shutdown): let the audio thread finish its block and stop the
+  // voice here, so it never reads the clip again.
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+  {
+    std::lock_guard<std::mutex> lock(pending_mutex_);
+    Pending& p = pending_[voice];
+    p.dirty = false;
+    p.restart = false;
+    p.seek = false;
+    applied_seq_[voice] = p.seq;
+  }
+  mixer_.Stop(voice);
+  mixer_.voice(voice).data = nullptr;
+  published_[voice].store(Pack(applied_seq_[voice], false, 0), std::memory_order_release);
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
   main_[voice].allocated = false;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,17 @@ TEST(SdlAudioDevice, ThreadedDeviceEndsAClipInRealTime) {
     EXPECT_FALSE(dev.IsPlaying(v));
     EXPECT_GE(took, 50u);
     EXPECT_LT(took, 2000u);
+
+    // A destroyed voice lets go of its clip at once, so the clip may be freed.
+    auto looping = std::make_unique<AudioClip>(ConstantClip(48000, 0.25f));
+    p.clip = looping.get();
+    p.loop = true;
+    dev.Play(v, p, 0);
+    SDL_Delay(30);
+    EXPECT_TRUE(dev.IsPlaying(v));
+    dev.DestroyVoice(v);
+    looping.reset();
+    SDL_Delay(30);  // the callback keeps running (the sanitizer build would see a stale read)
     dev.Close();
   }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
