@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/capture.h"
 #include "engine/engine.h"
@@ -56,6 +61,32 @@ class SdlBackend final : public Backend {
 
   std::chrono::steady_clock::time_point next_frame_{};
   bool pacing_ = false;
+};
+
+// While it lives, the process's stderr goes nowhere: the sound library of a
+// machine without a sound card writes a screenful of its own complaints,
+// where one line of ours says it all.
+class QuietStderr {
+ public:
+#ifdef __unix__
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+#endif
 };
 
 // ---------------------------------------------------------------------------
@@ -112,10 +143,16 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   UpdateMapping();
 
   // Chosen once: voices live on the device that made them.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  bool audio_up = false, device_open = false;
+  {
+    QuietStderr quiet;
+    audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    device_open = audio_up && audio_.Open(&why);
+  }
+  if (!audio_up) {
     log::Warning(std::string("no audio (") + SDL_GetError() + "); playing silently");
     audio_in_use_ = virtual_audio_.get();
-  } else if (!audio_.Open(&why)) {
+  } else if (!device_open) {
     log::Warning("no audio device (" + why + "); playing silently");
     audio_in_use_ = virtual_audio_.get();
   } else {

@@ -18,6 +18,7 @@
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
 #include "engine/sdl/sdl_backend.h"
 
 namespace engine {
@@ -198,6 +199,22 @@ TEST_F(SdlWindow, FourQueuesBothBlendModesEveryPixel) {
   EXPECT_EQ(image.width, 540u);
   EXPECT_EQ(image.height, 960u);
   EXPECT_TRUE(file == rgba);
+}
+
+TEST_F(SdlWindow, WindowSizeComesFromTheConfiguration) {
+  config_.width = 300;
+  config_.height = 400;
+  if (!Start()) return;
+  MakeCamera(Color(1, 1, 1, 1));
+  Engine::RunFrame();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Engine::backend().ReadFrame(rgba, w, h));
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(Screen::width, 300);
+  EXPECT_EQ(Screen::height, 400);
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GL_GetCurrentWindow()), "DIDOVI");
 }
 
 TEST_F(SdlWindow, ResizedWindowLetterboxesThePicture) {
