@@ -123,3 +123,51 @@ TEST_F(BackgroundTest, SlowMotionAddsOrRestarts) {
 
 }  // namespace
 }  // namespace didovi
+
+namespace didovi {
+namespace {
+
+TEST_F(BackgroundTest, IdleWaveLiftsOutlinesNearItsCrest) {
+  Grid& g = *game->grid;
+  g.state = GridState::READY;
+  g.didovi[1][2].alive = true;
+  g.didovi[2][2].alive = false;
+  g.didovi[3][2].alive = true;
+  g.didovi[3][2].outline_boost = 1.5f;  // a brighter outline stays
+  g.didovi[4][9].alive = true;          // far from the crest
+  game->wfx_cycle = 7.0f;
+  game->wfx_str = 1.0f;
+  game->GridWaveEffect();
+  EXPECT_FLOAT_EQ(game->wfx_cycle, 7.0f + 5.0f / 60.0f);
+  const float d = std::fabs(game->wfx_cycle - 5.0f - 2.0f);
+  EXPECT_FLOAT_EQ(g.didovi[1][2].outline_boost, 1.0f - d / 5.0f);
+  EXPECT_EQ(g.didovi[2][2].outline_boost, 0.0f);
+  EXPECT_EQ(g.didovi[3][2].outline_boost, 1.5f);
+  EXPECT_EQ(g.didovi[4][9].outline_boost, 0.0f);
+  // Leaving READY: the crest stands and the strength falls to 0 within half a second.
+  g.state = GridState::FALLING;
+  for (int i = 0; i < 30; ++i) game->GridWaveEffect();
+  EXPECT_FLOAT_EQ(game->wfx_cycle, 7.0f + 5.0f / 60.0f);
+  EXPECT_EQ(game->wfx_str, 0.0f);
+}
+
+TEST_F(BackgroundTest, WaveCycleWrapsAtTwentyFive) {
+  game->grid->state = GridState::READY;
+  game->wfx_cycle = 24.95f;
+  game->GridWaveEffect();
+  EXPECT_NEAR(game->wfx_cycle, 24.95f + 5.0f / 60.0f - 25.0f, 1e-5f);
+}
+
+TEST_F(BackgroundTest, MenuBackgroundFadesTheBoardUnlessPaused) {
+  Block& b = game->grid->didovi[0][0];
+  b.outline_boost = 1.0f;
+  game->paused = true;
+  game->MainBGUpdate();
+  EXPECT_EQ(b.outline_boost, 1.0f);
+  game->paused = false;
+  game->MainBGUpdate();
+  EXPECT_FLOAT_EQ(b.outline_boost, 0.95f);
+}
+
+}  // namespace
+}  // namespace didovi

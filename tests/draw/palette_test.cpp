@@ -1,6 +1,7 @@
 // Colour palettes: values, derived shades, the blend between palettes and the random change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/qgame.h"
@@ -116,6 +117,65 @@ TEST_F(PaletteTest, GetColorsLeavesBaseValuesAtThatPalette) {
   EXPECT_EQ(game->C_a5, a5);  // not recomputed
   EXPECT_STREQ(QGame::GetColorName(3), "HALCYON");
   EXPECT_STREQ(QGame::GetColorName(0), "ROYAL");
+}
+
+}  // namespace
+}  // namespace didovi
+
+namespace didovi {
+namespace {
+
+TEST_F(PaletteTest, RandomChangeRequestsAStandardDropShake) {
+  testing::ScriptedRandom rnd{0.9f};
+  testing::RandomGuard guard(&rnd);
+  game->cp_active = 1;
+  game->random_prev_color1 = 2;
+  game->random_prev_color2 = 3;
+  const int slot = game->camera->next_shake;
+  game->camera->type_frame_count[static_cast<int>(CameraShakeType::STANDARD_DROP)] = 9;
+  game->RandomizeColors(0);  // not held back by the per-frame limit
+  EXPECT_EQ(game->cp_active, 0);
+  EXPECT_TRUE(game->camera->shake_active[slot]);
+  EXPECT_EQ(game->camera->shake_type[slot], CameraShakeType::STANDARD_DROP);
+}
+
+// Shade 0..4 of a block: C_a0, a1, a3, a5, a7 for red, the b shades for blue,
+// C_c1..c5 for colourless blocks, C_red for any other index.
+TEST_F(PaletteTest, BlockShadesComeFromThePalette) {
+  game->SetColorInstant(2);
+  Block& b = game->grid->didovi[3][4];
+  const struct {
+    BlockColor color;
+    int idx;
+    const Color* want;
+  } cases[] = {
+      {BlockColor::RED, 0, &game->C_a0},  {BlockColor::RED, 2, &game->C_a3},  {BlockColor::RED, 4, &game->C_a7},
+      {BlockColor::BLUE, 1, &game->C_b1}, {BlockColor::BLUE, 3, &game->C_b5}, {BlockColor::NONE, 0, &game->C_c1},
+      {BlockColor::NONE, 4, &game->C_c5}, {BlockColor::RED, 5, &game->C_red}, {BlockColor::BLUE, -1, &game->C_red},
+  };
+  for (const auto& c : cases) {
+    b.color = c.color;
+    EXPECT_EQ(b.GetColor(c.idx), *c.want) << static_cast<int>(c.color) << " " << c.idx;
+  }
+  b.color = BlockColor::RED;
+  EXPECT_FLOAT_EQ(b.GetColor(4).a, 1.25f);
+}
+
+TEST_F(PaletteTest, PaletteBlendFinishesOnTheActivePalette) {
+  game->SetColorInstant(3);
+  game->StartColorAnim(5);
+  EXPECT_EQ(game->cp_prev, 3);
+  EXPECT_EQ(game->cp_anim, 1.0f);
+  // The frame step's blend: weight cp_anim cubed, down 0.2 per second.
+  QGame::FRAMETIME_ACTUAL = 1.0f / 60.0f;
+  int frames = 0;
+  while (game->cp_anim > 0 && frames < 1000) {
+    game->cp_anim = std::max(0.0f, game->cp_anim - 0.2f * QGame::FRAMETIME_ACTUAL);
+    game->UpdateColorAnim(game->cp_anim * game->cp_anim * game->cp_anim);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 300, 1);  // five seconds
+  EXPECT_NEAR(game->hue_a, 0.747f, 1e-6f);
 }
 
 }  // namespace
