@@ -41,7 +41,9 @@ struct Frame {
     game->cur_font = &game->font[2];
   }
 
-  void Draw() {
+  // `rotated` false draws the particles as axis-aligned quads, to show what
+  // the one sine and cosine per rotated quad cost.
+  void Draw(bool rotated = true) {
     QGame& g = *game;
     const Color c{0.8f, 0.5f, 0.3f, 1.0f};
     // Base: blocks (interface quads) and particles (rotated quads).
@@ -49,13 +51,19 @@ struct Frame {
     for (int i = 0; i < kLayer0Quads / 2; ++i) {
       const float f = static_cast<float>(i);
       g.DrawQuadUI({f * 0.5f - 276, f * 0.25f - 500}, 34.5f, 34.5f, c, 0.9f, didovi::BOX_SOLID1);
-      g.DrawQuadRotated({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, f * 0.01f, c, didovi::BOX_SOLID2, (i & 1) != 0);
+      if (rotated)
+        g.DrawQuadRotated({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, f * 0.01f, c, didovi::BOX_SOLID2, (i & 1) != 0);
+      else
+        g.DrawQuad({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, c, didovi::BOX_SOLID2);
     }
     // Additive particles.
     g.StartDrawing(&layers[1]);
     for (int i = 0; i < kOtherQuads; ++i) {
       const float f = static_cast<float>(i);
-      g.DrawQuadRotated({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, f * 0.02f, c, didovi::CIRCLE1, false);
+      if (rotated)
+        g.DrawQuadRotated({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, f * 0.02f, c, didovi::CIRCLE1, false);
+      else
+        g.DrawQuad({f * 0.3f - 200, 400 - f * 0.6f}, {6.2f, 6.2f}, c, didovi::CIRCLE1);
     }
     // Replay preview layer, filled with tiles.
     g.StartDrawing(&layers[2]);
@@ -71,8 +79,9 @@ struct Frame {
 
 void BM_DrawBusyFrame(benchmark::State& state) {
   Frame frame;
+  const bool rotated = state.range(0) != 0;
   for (auto _ : state) {
-    frame.Draw();
+    frame.Draw(rotated);
     benchmark::DoNotOptimize(frame.layers[3].MXvertices.data());
     benchmark::ClobberMemory();
   }
@@ -81,7 +90,7 @@ void BM_DrawBusyFrame(benchmark::State& state) {
   state.counters["quads"] = total;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFrameBytes));
 }
-BENCHMARK(BM_DrawBusyFrame);
+BENCHMARK(BM_DrawBusyFrame)->ArgName("rotated")->Arg(1)->Arg(0);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   std::vector<unsigned char> src(kFrameBytes, 1), dst(kFrameBytes, 0);
