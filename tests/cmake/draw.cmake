@@ -2,7 +2,7 @@
 # until the save, score and menu modules land they link the core's interim
 # stand-ins (tests/cmake/core.cmake). Remove with those stand-ins.
 if(TARGET didovi_core_interim)
-  foreach(t test_draw test_host)
+  foreach(t test_draw test_host test_host_window)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE didovi_core_interim)
     endif()
