@@ -1,5 +1,7 @@
 // Seeded soak: whole games on the board alone, random legal moves then the
 // fall, to game over, with the bookkeeping invariant checked after every step.
+#include <algorithm>
+
 #include "support/core_fixture.h"
 
 namespace didovi::test {
@@ -10,12 +12,15 @@ struct GameResult {
   int score = 0;
   int cleared = 0;
   bool ended = false;
+  int difficulty = 0;
 };
 
 class SoakTest : public CoreTest {
  protected:
   // One game from a new board; moves come from their own seeded stream.
-  GameResult PlayGame(uint64_t seed) {
+  // With `guided`, a turn that has a clearing move takes it (the hint search's
+  // answer), so games run longer and reach the higher difficulties.
+  GameResult PlayGame(uint64_t seed, bool guided = false) {
     GameResult out;
     engine::Random::Seed(seed);
     engine::Xoshiro128 moves(seed ^ 0x9e3779b97f4a7c15ull);
@@ -41,7 +46,17 @@ class SoakTest : public CoreTest {
             movable[n][1] = r;
             n++;
           }
-      if (n > 0) {
+      Grid::ALLOW_EFFECTS = false;
+      const bool hinted = guided && grid->FindHintBlock(true);
+      Grid::ALLOW_EFFECTS = true;
+      if (hinted) {
+        for (int c = 0; c < 8; c++)
+          for (int r = 0; r < 15; r++)
+            if (grid->didovi[c][r].alive && grid->didovi[c][r].hint_block) grid->HighlightBlockAtCell(c, r);
+        const int dir = QGame::HINT_COL > QGame::ORIG_COL ? 1 : -1;
+        for (int s = 0; s < 8; s++) grid->MoveHighlighted(dir);
+        EXPECT_EQ(CheckCells(*grid), "") << "after a hinted move, seed " << seed;
+      } else if (n > 0) {
         const int pick = moves.Range(0, n);
         grid->HighlightBlockAtCell(movable[pick][0], movable[pick][1]);
         const int dir = moves.Range(0, 2) ? 1 : -1;
@@ -60,6 +75,7 @@ class SoakTest : public CoreTest {
       }
     }
     out.score = game->game_score;
+    out.difficulty = game->difficulty;
     out.cleared = grid->total_didovi_destroyed;
     return out;
   }
@@ -76,6 +92,19 @@ TEST_F(SoakTest, TwoHundredSeededGamesReachGameOver) {
   }
   EXPECT_GT(total_cleared, 0) << "random play clears some rows";
   RecordProperty("spawns", total_spawns);
+}
+
+TEST_F(SoakTest, GuidedGamesReachTheHigherDifficulties) {
+  int highest = 0;
+  for (uint64_t seed = 1; seed <= 20; seed++) {
+    SetUp();
+    const GameResult r = PlayGame(seed, true);
+    ASSERT_FALSE(HasFailure()) << "seed " << seed;
+    EXPECT_TRUE(r.ended) << "seed " << seed;
+    highest = std::max(highest, r.difficulty);
+  }
+  EXPECT_GE(highest, 1);
+  RecordProperty("highest_difficulty", highest);
 }
 
 TEST_F(SoakTest, ASeedReplaysTheSameGame) {
