@@ -245,7 +245,7 @@ class QGame {
 
 
   // ==== Drawing library (draw/qgame_draw_*.cpp) ====
-  // -- quad batch (qgame_draw_batch.cpp) --
+  // -- quad batch (qgame_draw_layers.cpp; modifiers in qgame_draw_batch.cpp) --
   // Between StartDrawing and EndDrawing every primitive appends quads to the
   // open layer's master arrays: quad q fills slots 4q..4q+3 (lower left, upper
   // left, upper right, lower right); a game point (x, y) is stored as
@@ -267,6 +267,7 @@ class QGame {
   std::array<FontInfo, NUM_FONTS> font;
   FontInfo* cur_font = nullptr;
 
+  // DrawArc steps by ARC_SEGMENT (with the constants above); the full circles by these.
   static constexpr int ARC360_SEGMENTS = 32;
   static constexpr float DEGREES_ARC360 = 0.19634955f;
   static constexpr int ARC360_SEGMENTS2 = 64;
@@ -287,7 +288,7 @@ class QGame {
   int NextTexture(int i);
   int NextTextureUI(int i);
 
-  // Batch (qgame_draw_batch.cpp).
+  // Batch on a render layer (qgame_draw_layers.cpp).
   void InitDrawing(EngineRenderLayer* base, EngineRenderLayer* add, EngineRenderLayer* base2,
                    EngineRenderLayer* overlay);
   void StartDrawing(EngineRenderLayer* url);
