@@ -35,7 +35,7 @@ TEST_F(CoreTest, ReleaseWithoutClearFallsSweepByFrameThenWaits) {
   EXPECT_EQ(grid->drop_destroy_streak, 0);
   EXPECT_EQ(game->game_score, 0);
   EXPECT_FALSE(game->ui_front->TypeExists(UIElementType::SCORE_POPUP));
-  EXPECT_GT(grid->CountAliveForTest(), 1) << "new pieces came in";
+  EXPECT_GT(grid->CountAlive(), 1) << "new pieces came in";
 }
 
 // A red breaker in a full floor row splits a red L that hangs over a hole; its
@@ -182,7 +182,7 @@ TEST_F(CoreTest, BlockedTopRowEndsTheGameOnlyAfterTheTutorial) {
   grid->state_timer = 0;
   Step();
   EXPECT_EQ(grid->state, GridState::READY);
-  EXPECT_EQ(grid->CountAliveForTest(), 1) << "no new pieces before the colour-line step";
+  EXPECT_EQ(grid->CountAlive(), 1) << "no new pieces before the colour-line step";
 
   game->tutorial_state = TutorialState::DONE;
   game->game_score = 40;
