@@ -183,8 +183,22 @@ class QGame {
   float score_flash = 0;
   float share_flash = 0;
   bool share_flashing = false;
+  float skip_tut_fade = 0;
+  float tutorial_start_timer = 0;
+  int wrong_moves_count = 0, failed_moves_count = 0;
+  int move_count_no_lower = 0;
+  int return_column = -1, returning_frames = 0;
+  bool return_active = false;
+  bool start_new_session = true;
+  bool watching_complete = false, watching_skipped = false;
+  bool leave_game_return_to_game = false;
   float enjoy_the_game_popup_timer = 0;
   int enjoy_the_game_popup_count = 0;
+  // The rows of the starting-difficulty screen.
+  int advance_start_score[6] = {0, 1000, 1000, 2000, 2000, 6000};
+  int advance_start_didovi[6] = {0, 600, 700, 1200, 1400, 4500};
+  int advance_start_difficulty[6] = {0, 1, 1, 2, 2, 2};
+  const char* advance_start_diff[6] = {"LOW", "MEDIUM", "MEDIUM", "HIGH", "HIGH", "MAX"};
   engine::Vec2 mouse_position{0, 1000};
   bool mouse_highlighting = false;
   int mouse_menu_selection = -1;
