@@ -1,0 +1,492 @@
+#include "platform/save_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kEndTag = "[END]";
+constexpr std::string_view kDefaultScrambleKey = "QBLOK";
+
+bool ValidScrambleKey(std::string_view key) {
+  if (key.size() != 5) return false;
+  for (char c : key)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// ============================================================================
+// UTF-8 <-> UTF-16 for the scrambling of non-ASCII text
+// ============================================================================
+
+void DecodeUtf8(std::string_view s, std::u16string& out) {
+  out.clear();
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0xFFFD;
+    size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else {
+      size_t need = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+      if (need != 0 && i + need <= s.size()) {
+        uint32_t v = need == 2 ? (c & 0x1F) : need == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (size_t k = 1; k < need; ++k) {
+          unsigned char cc = static_cast<unsigned char>(s[i + k]);
+          if ((cc & 0xC0) != 0x80) { ok = false; break; }
+          v = (v << 6) | (cc & 0x3F);
+        }
+        bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
+        bool surrogate = v >= 0xD800 && v <= 0xDFFF;
+        if (ok && !overlong && !surrogate && v <= 0x10FFFF) {
+          cp = v;
+          len = need;
+        }
+      }
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+}
+
+void AppendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+void EncodeUtf8(const std::u16string& s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t u = s[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      uint32_t lo = s[++i];
+      AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00), out);
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      AppendUtf8(0xFFFD, out);  // a lone surrogate cannot be written as UTF-8
+    } else {
+      AppendUtf8(u, out);
+    }
+  }
+}
+
+// ============================================================================
+// Entry parsing
+// ============================================================================
+
+// Position of the first ";" (or ":" when `sep` is ':') that is not escaped by
+// a backslash, from `from`; npos when there is none. Only "\:" and "\;" are
+// escapes; any other backslash stands for itself.
+size_t FindUnescaped(std::string_view s, char sep, size_t from) {
+  for (size_t i = from; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '\\' && i + 1 < s.size() && (s[i + 1] == ':' || s[i + 1] == ';')) {
+      ++i;
+      continue;
+    }
+    if (c == sep) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string UnescapeKey(std::string_view k) {
+  std::string out;
+  out.reserve(k.size());
+  for (size_t i = 0; i < k.size(); ++i) {
+    if (k[i] == '\\' && i + 1 < k.size() && (k[i + 1] == ':' || k[i + 1] == ';')) {
+      out.push_back(k[i + 1]);
+      ++i;
+    } else {
+      out.push_back(k[i]);
+    }
+  }
+  return out;
+}
+
+void AppendEscapedKey(std::string_view k, std::string& out) {
+  for (char c : k) {
+    if (c == ':' || c == ';') out.push_back('\\');
+    out.push_back(c);
+  }
+}
+
+template <typename T>
+bool ParseInteger(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  T v{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  out = v;
+  return true;
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+  // Also the spellings of files written by other tools.
+  if (s == "NaN") { out = NAN; return true; }
+  if (s == "Infinity") { out = INFINITY; return true; }
+  if (s == "-Infinity") { out = -INFINITY; return true; }
+  if (s.empty()) return false;
+  float v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  out = v;
+  return true;
+}
+
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  if (s.size() > 40) out += "...";
+  return out;
+}
+
+// The value of one entry from its value text and type letter.
+SaveValue ParseValue(std::string_view key, std::string_view text, std::string_view letter) {
+  if (letter == "S") return std::string(text);
+  if (letter == "B") return text == "T";
+  if (letter == "I") {
+    int32_t v;
+    if (ParseInteger(text, v)) return v;
+  } else if (letter == "L") {
+    int64_t v;
+    if (ParseInteger(text, v)) return v;
+  } else if (letter == "F") {
+    float v;
+    if (ParseFloat(text, v)) return v;
+  } else {
+    engine::log::Error("Unsupported type: " + Printable(letter) + " (save key \"" + Printable(key) + "\")");
+    return SaveDamaged{};
+  }
+  engine::log::Error("Save key \"" + Printable(key) + "\": \"" + Printable(text) +
+                     "\" is not a number of type " + std::string(letter));
+  return SaveDamaged{};
+}
+
+// Splits `s` on every ':' into at most `max` views; returns how many pieces
+// there were in all.
+size_t SplitPlain(std::string_view s, std::string_view* pieces, size_t max) {
+  size_t n = 0, start = 0;
+  while (true) {
+    size_t p = s.find(':', start);
+    std::string_view piece = s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+    if (n < max) pieces[n] = piece;
+    ++n;
+    if (p == std::string_view::npos) return n;
+    start = p + 1;
+  }
+}
+
+}  // namespace
+
+// ============================================================================
+// Scrambling and the atomic write
+// ============================================================================
+
+void SaveScramble(std::string& text, std::string_view key) {
+  const size_t n = key.size();
+  bool ascii = true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+  if (ascii) {
+    // Both sides below 0x80, so the XOR stays ASCII and the byte index is the code unit index.
+    size_t k = 0;
+    for (char& c : text) {
+      c = static_cast<char>(c ^ key[k]);
+      if (++k == n) k = 0;
+    }
+    return;
+  }
+  std::u16string units;
+  DecodeUtf8(text, units);
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(units[i] ^ static_cast<unsigned char>(key[i % n]));
+  EncodeUtf8(units, text);
+}
+
+bool SaveWriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+  const std::string folder = FolderOf(path);
+  const std::string tmp = path + ".tmp";
+  ::mkdir(folder.c_str(), 0755);  // the usual case: it exists already
+
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot create " + tmp + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + tmp + ": " + std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::fsync(fd) != 0) {
+    error = "cannot sync " + tmp + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = "cannot close " + tmp + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename is only durable once the folder itself is synced.
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+// ============================================================================
+// SaveStore
+// ============================================================================
+
+SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)) {
+  if (!ValidScrambleKey(settings_.scramble_key)) {
+    engine::log::Error("Save scrambling key must be five upper-case letters; using the default");
+    settings_.scramble_key = std::string(kDefaultScrambleKey);
+  }
+  path_ = settings_.folder.empty() ? settings_.file_name : settings_.folder + "/" + settings_.file_name;
+}
+
+void SaveStore::Read() {
+  table_.clear();
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      engine::log::Info("Save file did not exist");
+    else
+      engine::log::Error("Cannot open save file " + path_ + ": " + std::strerror(errno));
+    return;
+  }
+  std::string bytes;
+  char buf[16384];
+  while (true) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      engine::log::Error("Cannot read save file " + path_ + ": " + std::strerror(errno));
+      ::close(fd);
+      return;
+    }
+    if (r == 0) break;
+    bytes.append(buf, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  ReadFromBytes(bytes);
+}
+
+void SaveStore::ReadFromBytes(std::string_view bytes) {
+  table_.clear();
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark from an editor
+  size_t end = bytes.find(kEndTag);
+  if (end == std::string_view::npos) {
+    engine::log::Warning("Save file did not contain [END] tag");
+    return;
+  }
+  std::string body(bytes.substr(0, end));
+  SaveScramble(body, settings_.scramble_key);
+
+  std::string_view rest = body;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t semi = FindUnescaped(rest, ';', start);
+    std::string_view entry = rest.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
+    start = semi == std::string_view::npos ? rest.size() + 1 : semi + 1;
+    if (entry.empty()) continue;  // an empty body, or ";;"
+
+    // The key ends at its first unescaped ':'; the rest splits on every ':'.
+    std::string key;
+    std::string_view pieces[3];  // value, letter, first extra
+    size_t count = 0;
+    size_t colon = FindUnescaped(entry, ':', 0);
+    if (colon != std::string_view::npos) {
+      key = UnescapeKey(entry.substr(0, colon));
+      count = 1 + SplitPlain(entry.substr(colon + 1), pieces, 3);
+    }
+    if (count < 3) {
+      // A key that ends in a backslash looks like an escape; read it plainly.
+      std::string_view plain[4];
+      size_t n = SplitPlain(entry, plain, 4);
+      if (n >= 3) {
+        key = UnescapeKey(plain[0]);
+        pieces[0] = plain[1];
+        pieces[1] = plain[2];
+        pieces[2] = plain[3];
+        count = n;
+      }
+    }
+    if (count < 3) {
+      std::string_view name = colon != std::string_view::npos ? entry.substr(0, colon) : entry;
+      engine::log::Error("Damaged save entry \"" + Printable(entry) + "\"");
+      table_.insert_or_assign(UnescapeKey(name), SaveDamaged{});
+      continue;
+    }
+    if (count > 3)
+      engine::log::Warning("Save key \"" + Printable(key) + "\" has " + std::to_string(count - 3) +
+                           " extra parts; ignored");
+    SaveValue value = ParseValue(key, pieces[0], pieces[1]);
+    table_.insert_or_assign(std::move(key), std::move(value));
+  }
+  engine::log::Info("Finished loading save file");
+}
+
+bool SaveStore::HasKey(std::string_view key) const { return table_.find(key) != table_.end(); }
+
+template <typename T>
+SaveGet SaveStore::Get(std::string_view key, T& out) const {
+  auto it = table_.find(key);
+  if (it == table_.end()) return SaveGet::Absent;
+  const T* v = std::get_if<T>(&it->second);
+  if (!v) return SaveGet::Failed;
+  out = *v;
+  return SaveGet::Found;
+}
+
+SaveGet SaveStore::GetInt(std::string_view key, int32_t& out) const { return Get(key, out); }
+SaveGet SaveStore::GetLong(std::string_view key, int64_t& out) const { return Get(key, out); }
+SaveGet SaveStore::GetBool(std::string_view key, bool& out) const { return Get(key, out); }
+SaveGet SaveStore::GetFloat(std::string_view key, float& out) const { return Get(key, out); }
+SaveGet SaveStore::GetText(std::string_view key, std::string& out) const { return Get(key, out); }
+
+template <typename T>
+void SaveStore::Set(std::string_view key, T value) {
+  changed_ = true;
+  auto it = table_.find(key);
+  if (it != table_.end())
+    it->second = std::move(value);
+  else
+    table_.emplace(std::string(key), std::move(value));
+}
+
+void SaveStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
+void SaveStore::SetLong(std::string_view key, int64_t value) { Set(key, value); }
+void SaveStore::SetBool(std::string_view key, bool value) { Set(key, value); }
+void SaveStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void SaveStore::SetText(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void SaveStore::DeleteKey(std::string_view key) {
+  auto it = table_.find(key);
+  if (it == table_.end()) return;
+  table_.erase(it);
+  changed_ = true;
+}
+
+std::string SaveStore::BuildFileBytes() const {
+  std::string body;
+  body.reserve(table_.size() * 16 + 8);
+  char num[32];
+  bool first = true;
+  for (const auto& [key, value] : table_) {
+    if (std::holds_alternative<SaveDamaged>(value)) continue;  // nothing worth keeping
+    if (!first) body.push_back(';');
+    first = false;
+    AppendEscapedKey(key, body);
+    body.push_back(':');
+    char letter = 'U';
+    if (const auto* s = std::get_if<std::string>(&value)) {
+      body += *s;
+      letter = 'S';
+    } else if (const auto* i = std::get_if<int32_t>(&value)) {
+      body.append(num, std::to_chars(num, num + sizeof num, *i).ptr);
+      letter = 'I';
+    } else if (const auto* l = std::get_if<int64_t>(&value)) {
+      body.append(num, std::to_chars(num, num + sizeof num, *l).ptr);
+      letter = 'L';
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+      body.push_back(*b ? 'T' : 'F');
+      letter = 'B';
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      if (std::isnan(*f))
+        body += "NaN";
+      else if (std::isinf(*f))
+        body += *f > 0 ? "Infinity" : "-Infinity";
+      else
+        body.append(num, std::to_chars(num, num + sizeof num, *f).ptr);
+      letter = 'F';
+    }
+    body.push_back(':');
+    body.push_back(letter);
+  }
+  SaveScramble(body, settings_.scramble_key);
+  body += kEndTag;
+  return body;
+}
+
+bool SaveStore::Flush() {
+  if (reset_) {
+    // After the reset nothing is written again in this run.
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+      engine::log::Error("Cannot delete save file " + path_ + ": " + std::strerror(errno));
+    return true;
+  }
+  if (!changed_) return true;
+  std::string error;
+  if (!SaveWriteAtomic(path_, BuildFileBytes(), error)) {
+    engine::log::Error("Save failed, the previous save file is kept: " + error);
+    return false;
+  }
+  return true;
+}
+
+void SaveStore::DeleteAll() {
+  table_.clear();
+  reset_ = true;
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+    engine::log::Error("Cannot delete save file " + path_ + ": " + std::strerror(errno));
+}
+
+}  // namespace platform
