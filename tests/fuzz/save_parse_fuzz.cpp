@@ -6,7 +6,7 @@
 // reaches the entry parser with structured text. After each read the table is
 // written and read again: the second table must equal the first, except where
 // a text value holds ':' or ';' (values are written as they are, so those
-// cannot survive) or a key ends in a backslash next to such a value.
+// cannot survive) or a key that holds ':' or ';' also ends in a backslash.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +20,13 @@
 namespace {
 
 bool RoundTrips(const platform::SaveStore& a) {
-  for (const auto& [key, value] : a.table())
+  for (const auto& [key, value] : a.table()) {
+    // "k\" + ":" reads like an escaped ':'; the reader then falls back to a
+    // plain split, which is right unless the key also holds ':' or ';'.
+    if (key.ends_with('\\') && key.find_first_of(":;") != std::string::npos) return false;
     if (const auto* s = std::get_if<std::string>(&value))
       if (s->find_first_of(":;") != std::string::npos) return false;
+  }
   return true;
 }
 
