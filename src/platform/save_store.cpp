@@ -1,15 +1,10 @@
 #include "platform/save_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace platform {
@@ -24,13 +19,6 @@ bool ValidScrambleKey(std::string_view key) {
   for (char c : key)
     if (c < 'A' || c > 'Z') return false;
   return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // ============================================================================
@@ -219,7 +207,7 @@ size_t SplitPlain(std::string_view s, std::string_view* pieces, size_t max) {
 }  // namespace
 
 // ============================================================================
-// Scrambling and the atomic write
+// Scrambling
 // ============================================================================
 
 void SaveScramble(std::string& text, std::string_view key) {
@@ -243,53 +231,6 @@ void SaveScramble(std::string& text, std::string_view key) {
   EncodeUtf8(units, text);
 }
 
-bool SaveWriteAtomic(const std::string& path, std::string_view bytes, std::string& error) {
-  const std::string folder = FolderOf(path);
-  const std::string tmp = path + ".tmp";
-  ::mkdir(folder.c_str(), 0755);  // the usual case: it exists already
-
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + tmp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (::fsync(fd) != 0) {
-    error = "cannot sync " + tmp + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot close " + tmp + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename is only durable once the folder itself is synced.
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 // ============================================================================
 // SaveStore
 // ============================================================================
@@ -299,33 +240,21 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
     engine::log::Error("Save scrambling key must be five upper-case letters; using the default");
     settings_.scramble_key = std::string(kDefaultScrambleKey);
   }
-  path_ = settings_.folder.empty() ? settings_.file_name : settings_.folder + "/" + settings_.file_name;
+  if (settings_.folder.empty()) settings_.folder = engine::Files::PersistentDataPath();
+  path_ = engine::Files::Join(settings_.folder, settings_.file_name);
 }
 
 void SaveStore::Read() {
   table_.clear();
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT)
-      engine::log::Info("Save file did not exist");
-    else
-      engine::log::Error("Cannot open save file " + path_ + ": " + std::strerror(errno));
+  if (!engine::Files::Exists(path_)) {
+    engine::log::Info("Save file did not exist");
     return;
   }
   std::string bytes;
-  char buf[16384];
-  while (true) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      engine::log::Error("Cannot read save file " + path_ + ": " + std::strerror(errno));
-      ::close(fd);
-      return;
-    }
-    if (r == 0) break;
-    bytes.append(buf, static_cast<size_t>(r));
+  if (!engine::Files::ReadAll(path_, bytes)) {
+    engine::log::Error("Cannot read save file " + path_);
+    return;
   }
-  ::close(fd);
   ReadFromBytes(bytes);
 }
 
@@ -469,14 +398,12 @@ std::string SaveStore::BuildFileBytes() const {
 bool SaveStore::Flush() {
   if (reset_) {
     // After the reset nothing is written again in this run.
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-      engine::log::Error("Cannot delete save file " + path_ + ": " + std::strerror(errno));
+    DeleteFile();
     return true;
   }
   if (!changed_) return true;
-  std::string error;
-  if (!SaveWriteAtomic(path_, BuildFileBytes(), error)) {
-    engine::log::Error("Save failed, the previous save file is kept: " + error);
+  if (!engine::Files::WriteAtomic(path_, BuildFileBytes())) {
+    engine::log::Error("Save failed, the previous save file is kept: " + path_);
     return false;
   }
   return true;
@@ -485,8 +412,12 @@ bool SaveStore::Flush() {
 void SaveStore::DeleteAll() {
   table_.clear();
   reset_ = true;
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-    engine::log::Error("Cannot delete save file " + path_ + ": " + std::strerror(errno));
+  DeleteFile();
+}
+
+void SaveStore::DeleteFile() const {
+  if (engine::Files::Exists(path_) && !engine::Files::Delete(path_))
+    engine::log::Error("Cannot delete save file " + path_);
 }
 
 }  // namespace platform

@@ -48,8 +48,9 @@
 namespace platform {
 
 struct SaveStoreSettings {
-  // Folder that holds the file; created on the first write if missing.
-  std::string folder = ".";
+  // Folder that holds the file (created on the first write if missing);
+  // empty: the engine's persistent data folder.
+  std::string folder;
   std::string file_name = "GameSaveData.txt";
   // Five upper-case letters. Changing them makes every existing file unreadable.
   std::string scramble_key = "QBLOK";
@@ -118,6 +119,7 @@ class SaveStore {
   SaveGet Get(std::string_view key, T& out) const;
   template <typename T>
   void Set(std::string_view key, T value);
+  void DeleteFile() const;
 
   SaveStoreSettings settings_;
   std::string path_;
@@ -130,10 +132,5 @@ class SaveStore {
 // Works on UTF-16 code units: pure ASCII text is XORed byte by byte, other
 // text is decoded from UTF-8 (bad bytes become U+FFFD), XORed and re-encoded.
 void SaveScramble(std::string& text, std::string_view key);
-
-// Writes `bytes` to `path` atomically (temp file in the same folder, fsync,
-// rename, fsync of the folder). Returns false with `error` set on failure;
-// the previous file is then untouched.
-bool SaveWriteAtomic(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace platform

@@ -278,8 +278,9 @@ TEST_F(SaveStoreTest, AFailedWriteIsLoggedAndKeepsTheOldFile) {
     ASSERT_TRUE(s.Flush());
   }
   // A directory where the temp file would go makes the write fail.
-  fs::create_directory(FilePath() + ".tmp");
-  fs::create_directory(FilePath() + ".tmp/x");
+  const std::string tmp = FilePath() + ".tmp." + std::to_string(getpid());
+  fs::create_directory(tmp);
+  fs::create_directory(tmp + "/x");
   SaveStore s(Settings());
   s.Read();
   s.SetInt("A", 2);
