@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,14 +53,20 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  // Seed the file, and time a save so the kills land before, inside and
+  // after the first saves of each child whatever the build's speed.
+  const auto t0 = std::chrono::steady_clock::now();
   {
     platform::SaveStore seed({.folder = dir});
-    for (int i = 0; i < kKeys; ++i) seed.SetInt(Key(i), 0);
-    ASSERT_TRUE(seed.Flush());
+    for (int round = 0; round < 5; ++round) {
+      for (int i = 0; i < kKeys; ++i) seed.SetInt(Key(i), 0);
+      ASSERT_TRUE(seed.Flush());
+    }
   }
+  const auto save_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 5;
 
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delay_us(0, 6000);
+  std::uniform_int_distribution<int> delay_us(0, static_cast<int>(std::max<int64_t>(3000, 4 * save_us)));
   int32_t last = 0;
   int kills = 0, advanced = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
