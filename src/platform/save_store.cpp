@@ -308,7 +308,8 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
       engine::log::Warning("Save key \"" + Printable(key) + "\" has " + std::to_string(count - 3) +
                            " extra parts; ignored");
     SaveValue value = ParseValue(key, pieces[0], pieces[1]);
-    table_.insert_or_assign(std::move(key), std::move(value));
+    // Files are written sorted, so the end is almost always the right place.
+    table_.insert_or_assign(table_.end(), std::move(key), std::move(value));
   }
   engine::log::Info("Finished loading save file");
 }
