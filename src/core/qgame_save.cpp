@@ -10,9 +10,9 @@
 // or holds a value the field cannot take (an enum number out of range, a
 // negative counter, an index past its table, a block that leaves the board or
 // overlaps another) also leaves the field as it is: it is logged and counted
-// as failed, and the other keys still load. When any key failed, the log gets
-// "Couldn't load save data, sorry!" and the banner "SAVE DATA FAILED TO LOAD"
-// / "LOADING ERROR" is shown.
+// as failed, and the other keys still load. When any key failed, or a file was
+// there but could not be used at all, the log gets "Couldn't load save data,
+// sorry!" and the banner "SAVE DATA FAILED TO LOAD" / "LOADING ERROR" is shown.
 //
 // A snapshot is stored under a prefix ("M" the normal game, "S" the speed
 // game): "IV" its validity, and only when valid the cells and counters. Cell
@@ -20,7 +20,6 @@
 // only its "BA". Every live cell of a loaded snapshot is checked against the
 // board and the cells already loaded, so a bad cell is dropped (stays dead)
 // instead of breaking the board's bookkeeping.
-#if __has_include("core/qgame.h")
 #include <array>
 #include <charconv>
 #include <climits>
@@ -29,6 +28,8 @@
 
 #include "core/qgame.h"
 #include "engine/log.h"
+
+namespace didovi {
 
 namespace {
 
@@ -59,41 +60,6 @@ SaveKey CellKey(char prefix, int c, int r, std::string_view field) {
   return SaveKey(std::string_view(&prefix, 1)).Add(c).Add(r).Add(field);
 }
 SaveKey SnapKey(char prefix, std::string_view field) { return SaveKey(std::string_view(&prefix, 1)).Add(field); }
-
-// ============================================================================
-// Tuning keys, in table order
-// ============================================================================
-
-struct TuningKey {
-  const char* key;
-  int* value;
-  int min;  // divisors must stay at 1 or more
-};
-
-const std::array<TuningKey, 19>& TuningKeys() {
-  static const std::array<TuningKey, 19> keys = {{
-      {"SVBS", &QGame::SV_BLOCK_SCORE, INT_MIN},
-      {"SVMI", &QGame::SV_MULTIPLIER_INCREASE, INT_MIN},
-      {"SVLIO", &QGame::SV_LEVEL_INCREASE_OFFSET, INT_MIN},
-      {"SVLPI", &QGame::SV_LEVELS_PER_INCREASE, 1},
-      {"SVBPL", &QGame::SV_DIDOVI_PER_LEVEL, 1},
-      {"SVLPC", &QGame::SV_LEVELS_PER_COLOR, 1},
-      {"SVLC", &QGame::SV_LEVEL_CAP, 0},
-      {"SVDB", &QGame::SV_DROP_BONUS, INT_MIN},
-      {"SVD1", &QGame::SV_DIFFICULTY_1, INT_MIN},
-      {"SVD2", &QGame::SV_DIFFICULTY_2, INT_MIN},
-      {"SVDS", &QGame::SV_DIFFICULTY_SUB, 1},
-      {"SVGOS", &QGame::SV_GAME_OVER_SAVES, 0},
-      {"SVGOT", &QGame::SV_GAME_OVER_TIMER, 0},
-      {"SVHPA", &QGame::SV_HINTS_PER_AD, 0},
-      {"SVUPA", &QGame::SV_UNDOS_PER_AD, 0},
-      {"SVHS", &QGame::SV_HINTS_STARTING, 0},
-      {"SVUS", &QGame::SV_UNDOS_STARTING, 0},
-      {"SVTST", &QGame::SV_TUT_SHOW_TEXT, INT_MIN},
-      {"SVTSS", &QGame::SV_TUT_SHOW_SKIP, INT_MIN},
-  }};
-  return keys;
-}
 
 }  // namespace
 
@@ -159,7 +125,7 @@ void QGame::LoadGridSaveFromDevice(GridSave& gs, char p) {
       }
       const int failed_before = save_failed_keys;
       const int color = LoadSaveInt(CellKey(p, c, r, "BC"), static_cast<int>(b.color), 0, static_cast<int>(BlockColor::NUM) - 1);
-      const int shape = LoadSaveInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type), 0, 9);
+      const int shape = LoadSaveInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type), 0, static_cast<int>(ShapeType::NUM) - 1);
       const int type = LoadSaveInt(CellKey(p, c, r, "BT"), static_cast<int>(b.type), 0, static_cast<int>(BlockType::NUM) - 1);
       const bool just_spawned = LocalGetBool(CellKey(p, c, r, "BJS"), b.just_spawned);
       if (save_failed_keys != failed_before) {
@@ -252,7 +218,11 @@ void QGame::LoadFromDevice() {
   LoadGridSaveFromDevice(grid_save_speed, 'S');
 
   // 2. Tuning values.
-  for (const TuningKey& t : TuningKeys()) *t.value = LoadSaveInt(t.key, *t.value, t.min, INT_MAX);
+  for (int i = 0; i < NUM_TUNING; ++i) {
+    const TuningEntry& t = TuningTable()[i];
+    const int v = LocalGetInt(t.stored_key, *t.value);
+    if (v != *t.value && !SetTuningValue(t, v, "the save file")) NoteFailedSaveKey(t.stored_key, "is below 1");
+  }
 
   // 3. Options and counters.
   enjoy_the_game_popup_count = LocalGetInt("ETHPC", enjoy_the_game_popup_count);
@@ -282,7 +252,7 @@ void QGame::LoadFromDevice() {
   mt_active = LoadSaveInt("MTA", mt_active, 0, 2);
 
   // 6. High scores.
-  for (int i = 0; i < MAX_SCORES; ++i) {
+  for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
     QScore& s = high_scores[i];
     s.score = LoadSaveInt(SaveKey("HSS").Add(i), s.score, 0, INT_MAX);
     s.day = LoadSaveInt(SaveKey("HSD").Add(i), s.day, 0, 31);
@@ -291,10 +261,10 @@ void QGame::LoadFromDevice() {
   }
 
   // 7. One-time explanation boxes.
-  for (int k = 0; k < 6; ++k) tut_shown[k] = LocalGetBool(SaveKey("TUTS").Add(k), tut_shown[k]);
+  for (int k = 0; k < static_cast<int>(TutType::NUM); ++k) tut_shown[k] = LocalGetBool(SaveKey("TUTS").Add(k), tut_shown[k]);
 
   // 8. Achievements.
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < Achievements::NUM; ++k) {
     const SaveKey value_key = SaveKey("AV").Add(k);
     const int64_t v = LocalGetLong(value_key, achievements.achieve_value[k]);
     if (v < 0)
@@ -308,10 +278,16 @@ void QGame::LoadFromDevice() {
   option_volume_music = 0;
   option_volume_sfx = LoadSaveInt("O_VSFX", option_volume_sfx, 0, 4);
 
-  if (save_failed_keys > 0) {
+  if (save_failed_keys > 0 || save_store.file_unreadable()) {
     engine::log::Error("Couldn't load save data, sorry!");
-    CreatePopup("SAVE DATA FAILED TO LOAD", "LOADING ERROR", 7.0f, -310.5f, true);
+    CreatePopup("SAVE DATA FAILED TO LOAD", "LOADING ERROR", 7.0f, POPUP_OFFSET, true);
   }
+}
+
+void QGame::ShowSavingNotice() {
+  const int slot = ui_front->CreateUIElement({SCREEN_CENTER.x, UI_BOTTOM - 55}, 7500, UIElementType::BASIC_TEXT,
+                                             "SAVING...", "", 2.5f);
+  if (slot >= 0) ui_front->ui_element[slot].alpha = 1;
 }
 
 void QGame::SaveToDevice(bool show) {
@@ -321,7 +297,7 @@ void QGame::SaveToDevice(bool show) {
   SaveGridSaveToDevice(grid_save_speed, 'S');
 
   // 2. Tuning values.
-  for (const TuningKey& t : TuningKeys()) LocalSetInt(t.key, *t.value);
+  for (int i = 0; i < NUM_TUNING; ++i) LocalSetInt(TuningTable()[i].stored_key, *TuningTable()[i].value);
 
   // 3. Options, counters and the tutorial.
   LocalSetInt("SHC", hint_counter);
@@ -335,12 +311,12 @@ void QGame::SaveToDevice(bool show) {
   LocalSetInt("GSES", game_sessions);
   LocalSetInt("GSTRT", game_starts);
   LocalSetInt("TUT", static_cast<int>(tutorial_state));
-  for (int k = 0; k < 6; ++k) LocalSetBool(SaveKey("TUTS").Add(k), tut_shown[k]);
+  for (int k = 0; k < static_cast<int>(TutType::NUM); ++k) LocalSetBool(SaveKey("TUTS").Add(k), tut_shown[k]);
   LocalSetInt("CPA", cp_active);
   LocalSetInt("MTA", mt_active);
 
   // 4. High scores.
-  for (int i = 0; i < MAX_SCORES; ++i) {
+  for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
     LocalSetInt(SaveKey("HSS").Add(i), high_scores[i].score);
     LocalSetInt(SaveKey("HSD").Add(i), high_scores[i].day);
     LocalSetInt(SaveKey("HSM").Add(i), high_scores[i].month);
@@ -348,7 +324,7 @@ void QGame::SaveToDevice(bool show) {
   }
 
   // 5. Achievements.
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < Achievements::NUM; ++k) {
     LocalSetLong(SaveKey("AV").Add(k), achievements.achieve_value[k]);
     LocalSetBool(SaveKey("AC").Add(k), achievements.achieve_complete[k]);
   }
@@ -364,4 +340,4 @@ void QGame::SaveToDevice(bool show) {
   LocalFlush();
 }
 
-#endif  // __has_include("core/qgame.h")
+}  // namespace didovi

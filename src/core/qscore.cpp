@@ -5,9 +5,11 @@
 #include "engine/log.h"
 #include "engine/time.h"
 
+namespace didovi {
+
 int ScoreTableAdd(QScoreTable& table, int score, const engine::DateTime& today) {
   if (score <= 0) return -1;
-  for (int i = 0; i < MAX_SCORES; ++i) {
+  for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
     if (table[i].score < score) {
       ScoreTableInsert(table, i, score, today);
       return i;
@@ -17,8 +19,8 @@ int ScoreTableAdd(QScoreTable& table, int score, const engine::DateTime& today) 
 }
 
 void ScoreTableInsert(QScoreTable& table, int index, int score, const engine::DateTime& today) {
-  if (index < 0 || index >= MAX_SCORES) return;
-  for (int i = MAX_SCORES - 1; i > index; --i) table[i] = table[i - 1];
+  if (index < 0 || index >= SCORE_TABLE_SIZE) return;
+  for (int i = SCORE_TABLE_SIZE - 1; i > index; --i) table[i] = table[i - 1];
   table[index] = {score, today.Day(), today.Month(), today.Year()};
 }
 
@@ -51,3 +53,5 @@ bool ScorePlayedToday(int& last_played_doy, int today_doy) {
   last_played_doy = today_doy;
   return false;
 }
+
+}  // namespace didovi

@@ -18,6 +18,8 @@ namespace engine {
 struct DateTime;
 }
 
+namespace didovi {
+
 struct QScore {
   int32_t score = 0;
   int32_t day = 0;
@@ -25,8 +27,8 @@ struct QScore {
   int32_t year = 0;
 };
 
-constexpr int MAX_SCORES = 20;
-using QScoreTable = std::array<QScore, MAX_SCORES>;
+constexpr int SCORE_TABLE_SIZE = 20;
+using QScoreTable = std::array<QScore, SCORE_TABLE_SIZE>;
 
 // Enters `score` where it belongs; returns its index, or -1 when it was not entered.
 int ScoreTableAdd(QScoreTable& table, int score, const engine::DateTime& today);
@@ -37,3 +39,5 @@ const char* ScoreAwesomeness(int gain);
 // Whether `last_played_doy` is `today_doy`; when it is not, records today. A
 // `today_doy` outside 1..366 means the date was unavailable: logged, false.
 bool ScorePlayedToday(int& last_played_doy, int today_doy);
+
+}  // namespace didovi

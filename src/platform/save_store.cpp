@@ -246,6 +246,7 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
 
 void SaveStore::Read() {
   table_.clear();
+  file_unreadable_ = false;
   if (!engine::Files::Exists(path_)) {
     engine::log::Info("Save file did not exist");
     return;
@@ -253,6 +254,7 @@ void SaveStore::Read() {
   std::string bytes;
   if (!engine::Files::ReadAll(path_, bytes)) {
     engine::log::Error("Cannot read save file " + path_);
+    file_unreadable_ = true;
     return;
   }
   ReadFromBytes(bytes);
@@ -260,10 +262,12 @@ void SaveStore::Read() {
 
 void SaveStore::ReadFromBytes(std::string_view bytes) {
   table_.clear();
+  file_unreadable_ = false;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark from an editor
   size_t end = bytes.find(kEndTag);
   if (end == std::string_view::npos) {
     engine::log::Warning("Save file did not contain [END] tag");
+    file_unreadable_ = true;
     return;
   }
   std::string body(bytes.substr(0, end));

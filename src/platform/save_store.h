@@ -109,6 +109,8 @@ class SaveStore {
   // The file's bytes for the current table (scrambled body + "[END]").
   std::string BuildFileBytes() const;
 
+  // The last Read found a file but could not use it (no "[END]", or unreadable).
+  bool file_unreadable() const { return file_unreadable_; }
   bool changed() const { return changed_; }
   bool reset() const { return reset_; }
   size_t size() const { return table_.size(); }
@@ -126,6 +128,7 @@ class SaveStore {
   std::map<std::string, SaveValue, std::less<>> table_;
   bool changed_ = false;
   bool reset_ = false;
+  bool file_unreadable_ = false;
 };
 
 // Scrambling in place; the same call unscrambles. `key` must not be empty.

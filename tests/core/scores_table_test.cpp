@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 
+namespace didovi {
 namespace {
 
 engine::DateTime Date(int year, int month, int day) {
@@ -68,7 +69,7 @@ TEST(ScoreTable, Insertion) {
       EXPECT_EQ(t[c.index].month, 12);
       EXPECT_EQ(t[c.index].year, 2026);
       for (int i = 0; i < c.index; ++i) EXPECT_EQ(t[i].year, old[i].year);  // earlier entries keep their dates
-      for (int i = c.index + 1; i < MAX_SCORES; ++i) EXPECT_EQ(t[i].year, old[i - 1].year);
+      for (int i = c.index + 1; i < SCORE_TABLE_SIZE; ++i) EXPECT_EQ(t[i].year, old[i - 1].year);
     }
     EXPECT_EQ(Scores(t), expect);
   }
@@ -76,7 +77,7 @@ TEST(ScoreTable, Insertion) {
 
 TEST(ScoreTable, InsertOutsideTheTableChangesNothing) {
   QScoreTable t = Filled({3, 2, 1});
-  ScoreTableInsert(t, MAX_SCORES, 9, Date(2026, 1, 1));
+  ScoreTableInsert(t, SCORE_TABLE_SIZE, 9, Date(2026, 1, 1));
   ScoreTableInsert(t, -1, 9, Date(2026, 1, 1));
   EXPECT_EQ(Scores(t), Scores(Filled({3, 2, 1})));
 }
@@ -120,3 +121,4 @@ TEST(ScorePlayedToday, DayOfYearRule) {
 }
 
 }  // namespace
+}  // namespace didovi

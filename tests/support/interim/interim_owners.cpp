@@ -1,7 +1,7 @@
 // interim/interim_owners.cpp - stand-ins, for the test and benchmark executables only,
 // for operations the board calls whose modules are being written alongside:
 // block shades and the palette (drawing), row and combo flashes (background),
-// snapshots and praise words (save and scores), the enjoy prompt (menus).
+// snapshots (gameplay flow), the enjoy prompt (menus).
 // Delete each one when its module lands on main (the linker reports the
 // duplicate).
 #include "core/qgame.h"
@@ -24,8 +24,6 @@ void QGame::AddRowFlash(int r, float amt) {
 void QGame::AddComboFlash(int combo) { combo_flash += static_cast<float>(combo); }
 
 void QGame::RandomizeColors(int) { cp_anim = 1; }
-
-std::string QGame::GetScoreAwesomeness(int gain) { return gain >= 100 ? "AWESOME!" : "NICE!"; }
 
 void QGame::SaveGridSaveData(GridSave& gs) {
   gs.is_valid = true;
