@@ -98,3 +98,67 @@ void BM_LoadFromDisk(benchmark::State& state) {
 BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The controller's full save and load, with both board snapshots full.
+
+#include "core/qgame.h"
+#include "engine/files.h"
+#include "host/engine_audio_layer.h"
+
+namespace {
+
+struct GameFixture {
+  Fixture files;
+  std::unique_ptr<didovi::EngineAudioLayer> audio = std::make_unique<didovi::EngineAudioLayer>();
+  std::unique_ptr<didovi::QGame> game;
+  GameFixture() {
+    engine::Files::SetPersistentDataPath(files.dir);
+    game = std::make_unique<didovi::QGame>(nullptr, audio.get());
+    game->tutorial_state = didovi::TutorialState::DONE;
+    for (didovi::GridSave* gs : {&game->grid_save_main, &game->grid_save_speed}) {
+      gs->is_valid = true;
+      for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 15; ++r) {
+          didovi::Block& b = gs->didovi[c][r];
+          b.alive = true;
+          b.shape_type = didovi::ShapeType::_1x1;
+        }
+    }
+    for (int i = 0; i < 20; ++i) game->high_scores[i] = {1000 - i, 1, 1, 2026};
+  }
+};
+
+void BM_GameSaveToDevice(benchmark::State& state) {
+  GameFixture fx;
+  for (auto _ : state) {
+    fx.game->game_sessions++;
+    fx.game->SaveToDevice(false);
+  }
+  state.counters["keys"] = static_cast<double>(fx.game->save_store.size());
+}
+BENCHMARK(BM_GameSaveToDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSaveKeysOnly(benchmark::State& state) {
+  // SaveToDevice without the disk: every key set and the file's bytes built.
+  GameFixture fx;
+  fx.game->SaveToDevice(false);
+  fx.game->save_store.DeleteAll();  // later flushes write nothing
+  for (auto _ : state) {
+    fx.game->SaveToDevice(false);
+    benchmark::DoNotOptimize(fx.game->save_store.BuildFileBytes());
+  }
+}
+BENCHMARK(BM_GameSaveKeysOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_GameLoadFromDevice(benchmark::State& state) {
+  GameFixture fx;
+  fx.game->SaveToDevice(false);
+  for (auto _ : state) {
+    fx.game->save_store.Read();
+    fx.game->LoadFromDevice();
+  }
+}
+BENCHMARK(BM_GameLoadFromDevice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
