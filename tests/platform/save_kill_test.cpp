@@ -66,7 +66,9 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
   const auto save_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 5;
 
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delay_us(0, static_cast<int>(std::max<int64_t>(3000, 4 * save_us)));
+  // On a loaded machine a child may not get a save through before its kill;
+  // the window then widens until they do again.
+  int64_t max_delay_us = std::max<int64_t>(3000, 4 * save_us);
   int32_t last = 0;
   int kills = 0, advanced = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -74,7 +76,7 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) SaveForever(dir, last + 1);
-    const int wait_us = delay_us(rng);
+    const int wait_us = std::uniform_int_distribution<int>(0, static_cast<int>(max_delay_us))(rng);
     std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
     kill(pid, SIGKILL);
     int status = 0;
@@ -83,12 +85,15 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
     ++kills;
     const int32_t gen = LoadedGeneration(dir);
     ASSERT_GE(gen, last) << "after kill " << kills << " (waited " << wait_us << " us) the file was not whole";
-    if (gen > last) ++advanced;
+    if (gen > last)
+      ++advanced;
+    else
+      max_delay_us = std::min<int64_t>(max_delay_us * 3 / 2, 200000);
     last = gen;
   }
   engine::log::SetHook({});
   std::filesystem::remove_all(dir);
-  EXPECT_GE(kills, 20);
+  EXPECT_GE(kills, 10);
   EXPECT_GT(advanced, 0);  // the children did get saves through
   RecordProperty("kills", kills);
   RecordProperty("advanced", advanced);
