@@ -20,7 +20,6 @@
 // only its "BA". Every live cell of a loaded snapshot is checked against the
 // board and the cells already loaded, so a bad cell is dropped (stays dead)
 // instead of breaking the board's bookkeeping.
-#include <array>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -159,7 +158,7 @@ void QGame::LoadGridSaveFromDevice(GridSave& gs, char p) {
   }
   for (int k = 0; k < 5; ++k)
     gs.breaker_colors[k] = static_cast<BlockColor>(
-        LoadSaveInt(SaveKey(std::string_view(&p, 1)).Add("BKC").Add(k), static_cast<int>(gs.breaker_colors[k]),
+        LoadSaveInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]),
                     static_cast<int>(BlockColor::BLUE), static_cast<int>(BlockColor::RED)));
   gs.breaker_count = LoadSaveInt(SnapKey(p, "BRKCT"), gs.breaker_count, 0, 5);
   gs.buster_count = LoadSaveInt(SnapKey(p, "BUSCT"), gs.buster_count, 0, INT_MAX);
@@ -190,7 +189,7 @@ void QGame::SaveGridSaveToDevice(const GridSave& gs, char p) {
     }
   }
   for (int k = 0; k < 5; ++k)
-    LocalSetInt(SaveKey(std::string_view(&p, 1)).Add("BKC").Add(k), static_cast<int>(gs.breaker_colors[k]));
+    LocalSetInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]));
   LocalSetInt(SnapKey(p, "BRKCT"), gs.breaker_count);
   LocalSetInt(SnapKey(p, "BUSCT"), gs.buster_count);
   LocalSetInt(SnapKey(p, "LOKCT"), gs.locked_count);
@@ -225,7 +224,8 @@ void QGame::LoadFromDevice() {
   }
 
   // 3. Options and counters.
-  enjoy_the_game_popup_count = LocalGetInt("ETHPC", enjoy_the_game_popup_count);
+  // A new player starts the enjoy-the-game countdown at 3.
+  enjoy_the_game_popup_count = LocalGetInt("ETHPC", 3);
   speed_unlocked = LocalGetBool("SPD", speed_unlocked);
   randomize_colors = LocalGetBool("RDMC", randomize_colors);
   randomize_tracks = LocalGetBool("RDMT", randomize_tracks);

@@ -199,6 +199,7 @@ TEST_F(SaveFileTest, AnUnfinishedTutorialStartsOverWithoutAStoredGame) {
   EXPECT_EQ(game->tutorial_state, TutorialState::START);
   EXPECT_EQ(game->hint_counter, 7);
   EXPECT_EQ(game->undo_counter, 6);
+  EXPECT_EQ(game->enjoy_the_game_popup_count, 3);  // the default of a new player
   EXPECT_FALSE(game->grid_save_main.is_valid);
   EXPECT_FALSE(BannerShown());
 }
