@@ -271,26 +271,17 @@ TEST_F(SaveStoreTest, ResetDeletesTheFileAndLaterSavesWriteNothing) {
   EXPECT_FALSE(fs::exists(FilePath()));
 }
 
-TEST_F(SaveStoreTest, AFailedWriteIsLoggedAndKeepsTheOldFile) {
-  {
-    SaveStore s(Settings());
-    s.SetInt("A", 1);
-    ASSERT_TRUE(s.Flush());
-  }
-  // A directory where the temp file would go makes the write fail.
-  const std::string tmp = FilePath() + ".tmp." + std::to_string(getpid());
-  fs::create_directory(tmp);
-  fs::create_directory(tmp + "/x");
+TEST_F(SaveStoreTest, AFailedWriteIsLoggedAsAnError) {
+  // A folder in the file's place: the temp file is written but cannot replace it.
+  fs::create_directory(FilePath());
+  std::ofstream(FilePath() + "/keep") << "x";
   SaveStore s(Settings());
-  s.Read();
   s.SetInt("A", 2);
   EXPECT_FALSE(s.Flush());
   EXPECT_TRUE(log.Has(engine::log::Level::Error, "Save failed"));
-  SaveStore r(Settings());
-  r.Read();
-  int32_t a = 0;
-  EXPECT_EQ(r.GetInt("A", a), SaveGet::Found);
-  EXPECT_EQ(a, 1);
+  EXPECT_TRUE(fs::exists(FilePath() + "/keep"));
+  // No temp file is left behind.
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "GameSaveData.txt");
 }
 
 TEST_F(SaveStoreTest, WritesIntoAFolderThatDoesNotExistYet) {
