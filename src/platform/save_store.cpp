@@ -1,8 +1,11 @@
 #include "platform/save_store.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -244,9 +247,28 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
   path_ = engine::Files::Join(settings_.folder, settings_.file_name);
 }
 
+void SaveStore::RemoveUnfinishedSaves() const {
+  // A save killed half-way leaves its temp file ("GameSaveData.txt.tmp.<n>")
+  // next to the whole old file. Ones older than a minute belong to no save in
+  // progress and are removed.
+  namespace fs = std::filesystem;
+  const std::string prefix = settings_.file_name + ".tmp.";
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (fs::directory_iterator it(settings_.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(it->path(), time_ec);
+    if (time_ec || now - written < std::chrono::minutes(1)) continue;
+    if (fs::remove(it->path(), time_ec)) engine::log::Info("Removed an unfinished save: " + name);
+  }
+}
+
 void SaveStore::Read() {
   table_.clear();
   file_unreadable_ = false;
+  RemoveUnfinishedSaves();
   if (!engine::Files::Exists(path_)) {
     engine::log::Info("Save file did not exist");
     return;

@@ -29,7 +29,8 @@
 //
 // Writing is atomic: the file is written to a temp file in the same folder,
 // synced, renamed over the old one and the folder synced, so a crash, a kill
-// or a power cut during a save leaves the previous file whole.
+// or a power cut during a save leaves the previous file whole. Read removes
+// temp files that such a save left behind.
 //
 // After DeleteAll (the hidden reset) the file is gone and every later Flush of
 // the run deletes it again instead of writing, so the next launch starts from
@@ -122,6 +123,7 @@ class SaveStore {
   template <typename T>
   void Set(std::string_view key, T value);
   void DeleteFile() const;
+  void RemoveUnfinishedSaves() const;
 
   SaveStoreSettings settings_;
   std::string path_;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -282,6 +283,20 @@ TEST_F(SaveStoreTest, AFailedWriteIsLoggedAsAnError) {
   EXPECT_TRUE(fs::exists(FilePath() + "/keep"));
   // No temp file is left behind.
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "GameSaveData.txt");
+}
+
+TEST_F(SaveStoreTest, ReadRemovesTempFilesOfSavesThatWereCutShort) {
+  const std::string stale = FilePath() + ".tmp.123.0", fresh = FilePath() + ".tmp.124.0";
+  std::ofstream(stale) << "half a save";
+  std::ofstream(fresh) << "a save in progress";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  std::ofstream(dir + "/other.tmp.1") << "not ours";
+  fs::last_write_time(dir + "/other.tmp.1", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  SaveStore s(Settings());
+  s.Read();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(dir + "/other.tmp.1"));
 }
 
 TEST_F(SaveStoreTest, WritesIntoAFolderThatDoesNotExistYet) {
