@@ -171,8 +171,9 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-// The value of one entry from its value text and type letter.
-SaveValue ParseValue(std::string_view key, std::string_view text, std::string_view letter) {
+// The value of one entry from its value text and type letter; a damaged
+// value gets `why` filled in.
+SaveValue ParseValue(std::string_view text, std::string_view letter, std::string& why) {
   if (letter == "S") return std::string(text);
   if (letter == "B") return text == "T";
   if (letter == "I") {
@@ -185,13 +186,15 @@ SaveValue ParseValue(std::string_view key, std::string_view text, std::string_vi
     float v;
     if (ParseFloat(text, v)) return v;
   } else {
-    engine::log::Error("Unsupported type: " + Printable(letter) + " (save key \"" + Printable(key) + "\")");
+    why = "Unsupported type: " + Printable(letter);
     return SaveDamaged{};
   }
-  engine::log::Error("Save key \"" + Printable(key) + "\": \"" + Printable(text) +
-                     "\" is not a number of type " + std::string(letter));
+  why = "\"" + Printable(text) + "\" is not a number of type " + std::string(letter);
   return SaveDamaged{};
 }
+
+// Only the first few damaged entries are logged one by one.
+constexpr int kDamagedLogged = 8;
 
 // Splits `s` on every ':' into at most `max` views; returns how many pieces
 // there were in all.
@@ -297,6 +300,10 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
 
   std::string_view rest = body;
   size_t start = 0;
+  int damaged = 0;
+  auto note_damaged = [&damaged](const std::string& line, engine::log::Level level = engine::log::Level::Error) {
+    if (++damaged <= kDamagedLogged) engine::log::Write(level, line);
+  };
   while (start <= rest.size()) {
     size_t semi = FindUnescaped(rest, ';', start);
     std::string_view entry = rest.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
@@ -326,17 +333,21 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
     }
     if (count < 3) {
       std::string_view name = colon != std::string_view::npos ? entry.substr(0, colon) : entry;
-      engine::log::Error("Damaged save entry \"" + Printable(entry) + "\"");
+      note_damaged("Damaged save entry \"" + Printable(entry) + "\"");
       table_.insert_or_assign(UnescapeKey(name), SaveDamaged{});
       continue;
     }
     if (count > 3)
-      engine::log::Warning("Save key \"" + Printable(key) + "\" has " + std::to_string(count - 3) +
-                           " extra parts; ignored");
-    SaveValue value = ParseValue(key, pieces[0], pieces[1]);
+      note_damaged("Save key \"" + Printable(key) + "\" has " + std::to_string(count - 3) + " extra parts; ignored",
+                   engine::log::Level::Warning);
+    std::string why;
+    SaveValue value = ParseValue(pieces[0], pieces[1], why);
+    if (!why.empty()) note_damaged("Save key \"" + Printable(key) + "\": " + why);
     // Files are written sorted, so the end is almost always the right place.
     table_.insert_or_assign(table_.end(), std::move(key), std::move(value));
   }
+  if (damaged > kDamagedLogged)
+    engine::log::Error(std::to_string(damaged) + " damaged save entries in all");
   engine::log::Info("Finished loading save file");
 }
 

@@ -226,6 +226,19 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
   EXPECT_TRUE(log.Has(engine::log::Level::Error, "Unsupported type: X"));
 }
 
+TEST_F(SaveStoreTest, AFileFullOfGarbageLogsAFewLines) {
+  std::string body = "A:1:I";
+  for (int i = 0; i < 1000; ++i) body += ";k" + std::to_string(i) + ":x:I";
+  WriteRaw(Scrambled(body) + "[END]");
+  SaveStore r(Settings());
+  r.Read();
+  int32_t a = 0;
+  EXPECT_EQ(r.GetInt("A", a), SaveGet::Found);
+  EXPECT_EQ(r.GetInt("k999", a), SaveGet::Failed);
+  EXPECT_LE(log.lines.size(), 12u);
+  EXPECT_TRUE(log.Has(engine::log::Level::Error, "1000 damaged save entries in all"));
+}
+
 TEST_F(SaveStoreTest, MissingFileLeavesTheTableEmpty) {
   SaveStore r(Settings());
   r.Read();
