@@ -144,9 +144,12 @@ void QGame::Update() {
   // 8. The current screen.
   switch (game_state) {
     case GameState::GS_INIT: InitStep(); break;
-    case GameState::GS_MAIN_MENU: main_bg_fade = std::min(1.0f, main_bg_fade + 0.5f * FRAMETIME_ACTUAL); break;
     case GameState::GS_GAMEPLAY: GameplayUpdate(); break;
-    default: break;  // the menu screens' updates run here once the menus exist
+    case GameState::GS_MAIN_MENU:
+      main_bg_fade = std::min(1.0f, main_bg_fade + 0.5f * FRAMETIME_ACTUAL);
+      MenuScreenUpdate();
+      break;
+    default: MenuScreenUpdate(); break;  // every other screen's menu update (GS_NOTIFY has none)
   }
 
   // 9. The coming draw's hit tests report the item under the pointer anew.

@@ -232,7 +232,6 @@ class QGame {
   // Each declaration moves to its owner's section when that module lands.
   void SaveGridSaveData(GridSave& gs);
   void CopyGridSaveData(const GridSave& src, GridSave& dest);
-  void ShowEnjoyTheGame();
 
   // ==== Static helpers (qglobal.cpp; QGame's copies forward there) ====
   static float MapRange(float r1max, float r1min, float v1, float r2max, float r2min);
@@ -572,8 +571,71 @@ class QGame {
 
 
   // ==== Menus and popups (ui/qgame_menus.cpp) ====
+  // Every screen outside play is a GameState with an update here; the update
+  // of the current screen runs once per frame from Update (MenuScreenUpdate).
+  // Common frame: the selection step, menu_timer += frame time, a step on
+  // menu_state (0 builds the screen's element once menu_timer passes 0, 1
+  // takes input: Escape acts as id 9, otherwise a release acts on
+  // menu_selection; 2 and 3 leave), then MenuUpdate (background, interface
+  // pool, camera shake, background timers). A screen change writes
+  // next_game_state with menu_state 0 and a menu_timer start value (0 builds
+  // at once, -0.5 half a second later while the old screen fades out).
+  bool showed_enjoy_game_this_time = false;
+  bool gif_export_started = false;
+  bool opened_newsletter = false;
+  int menu_ui = -1;  // FlashMenu's element; nothing sets it
 
+  // The update of the current menu screen; false when game_state has none.
+  bool MenuScreenUpdate();
+  void MenuUpdate();
+  void MainMenuUpdate();
+  void OptionsUpdate();
+  void ShareUpdate();
+  void LeaderboardUpdate();
+  void EnjoyUpdate();
+  void LeaveGameUpdate();
+  void ScoreAdvanceUpdate();
+  void MoreInfoUpdate();
+  void CustomUpdate();
+  void ShowEnjoyTheGame();
+  bool InputPressComplete(int back_id);
+  void FlashMenu();
+  // The screen acts this frame: Escape (menu_selection becomes back_id) or a release.
+  bool MenuActs(int back_id);
 
+  // Replay recorder of the host, as the menus see it. The host's recorder is
+  // not in the game yet: these answer "nothing recorded" until it is, and are
+  // the one place to connect it (ui/qgame_menus.cpp, "Replay recorder").
+  bool ReplayCanShare();
+  void ReplayExport();
+  void ReplayClearProgress();
+  int ReplayProgress();  // export progress in percent
+  bool ReplayExportComplete();
+  float ReplayPreviewRatio();  // the camera's ui_ratio: screen width over height
+
+  // -- Interim: declared here until their owners' modules are on main; each
+  // -- moves out (delete it here) when the merge reports it twice.
+  // Pointer input and selection step (gameplay flow's input module).
+  int touch_frames = 0;
+  bool touch_up = false;
+  int mouse_frames = 0;
+  bool mouse_up = false;
+  int app_focus_counter = 0;
+  int menu_selection = -1;
+  bool MouseSelectUpdate();
+  static bool EscapeWentDown();
+  // Gameplay flow.
+  int advance_score = 0, advance_didovi = 0, advance_diff = 0;
+  void ShowAd(bool rewarded);
+  // Music and interface sounds.
+  void AudioPlaySelect();
+  void AudioPlayBack();
+  void AudioPlayCycle(bool on);
+  void PlayMusicTrack(int track, bool instant);
+  void ResetSound();
+  // Scene drawing.
+  float gif_fade = 0, gif_x_pos = 0;
+  void DrawTutorialHand(engine::Vec2 pos, float alpha, bool part2, int dir);
 
   // ==== Music and interface sounds (qgame_audio.cpp) ====
 

@@ -84,6 +84,10 @@ void UIManager::SortUIElements() {
   }
 }
 
+void UIManager::Draw() {
+  for (int i = 0; i < num_elements; i++) ui_element[sorter[i]].Draw();
+}
+
 void UIManager::Destroy(int slot) {
   if (slot < 0 || slot >= MAX_ELEMENTS || !ui_element[slot].alive) return;
   ui_element[slot].fade_in = false;

@@ -3,7 +3,11 @@
 // Creation takes the slot found after the previous creation (the lowest free
 // slot at that moment) and returns it, or -1 when the pool is full. Update
 // steps every live element and re-sorts the draw order by sort key (equal keys
-// in slot order). Destroying only starts an element's fade-out.
+// in slot order). Draw draws the live elements lowest key first, so a higher
+// key covers a lower one and, since items hit-test while they are drawn, the
+// later item reports a touch where two overlap. Destroying only starts an
+// element's fade-out. Creations happen in the logic step only; drawing never
+// creates elements.
 #pragma once
 #include <string>
 #include "ui/ui_element.h"
@@ -37,6 +41,7 @@ class UIManager {
   void FindNextElement();
   void Update();
   void SortUIElements();
+  void Draw();
   void Destroy(int slot);
   void DestroyAll();
   void DestroyType(UIElementType type);

@@ -1,6 +1,6 @@
 // interim/interim_owners.cpp - stand-ins, for the test and benchmark executables only,
 // for operations the board calls whose modules are being written alongside:
-// snapshots (gameplay flow), the enjoy prompt (menus).
+// snapshots (gameplay flow).
 // Delete each one when its module lands on main (the linker reports the
 // duplicate).
 #include "core/qgame.h"
@@ -63,7 +63,5 @@ void QGame::CopyGridSaveData(const GridSave& src, GridSave& dest) {
   dest.game_score = src.game_score;
   dest.difficulty = src.difficulty;
 }
-
-void QGame::ShowEnjoyTheGame() {}
 
 }  // namespace didovi

@@ -1,0 +1,549 @@
+// qgame_menus.cpp - the controller's menu screens: one update per GameState
+// outside play, the common tail MenuUpdate, and the enjoy-the-game prompt.
+//
+// Every update runs the same frame: the selection step (MouseSelectUpdate
+// takes over the item the previous frame's drawing found under the pointer),
+// menu_timer += frame time, a step on menu_state, then MenuUpdate.
+//   state 0  builds the screen's element once menu_timer passes 0
+//   state 1  input: Escape acts as id 9 at once; otherwise the screen acts
+//            only in the frame the finger is released, on menu_selection
+//   2, 3     leaving steps, per screen
+// A screen change writes next_game_state (effective next frame) with
+// menu_state 0 and a menu_timer start: 0 builds at once, -0.5 waits half a
+// second while the screen that was left fades out, so screens cross-fade.
+// The element drawings are in ui_draw_menus.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "core/qgame.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+
+namespace didovi {
+
+using engine::Vec2;
+
+// ============================================================================
+// Common frame
+// ============================================================================
+
+bool QGame::MenuScreenUpdate() {
+  switch (game_state) {
+    case GameState::GS_MAIN_MENU: MainMenuUpdate(); return true;
+    case GameState::GS_SCORE_ADVANCE: ScoreAdvanceUpdate(); return true;
+    case GameState::GS_OPTIONS: OptionsUpdate(); return true;
+    case GameState::GS_SHARE:
+    case GameState::GS_SHARE2: ShareUpdate(); return true;
+    case GameState::GS_MORE_INFO: MoreInfoUpdate(); return true;
+    case GameState::GS_CUSTOM: CustomUpdate(); return true;
+    case GameState::GS_LEADERBOARD:
+    case GameState::GS_LEADERBOARD2: LeaderboardUpdate(); return true;
+    case GameState::GS_ENJOY: EnjoyUpdate(); return true;
+    case GameState::GS_LEAVE_GAME: LeaveGameUpdate(); return true;
+    default: return false;  // GS_INIT, GS_GAMEPLAY and GS_NOTIFY have no menu update
+  }
+}
+
+void QGame::MenuUpdate() {
+  MainBGUpdate();
+  ui_front->Update();
+  camera->CalculateShakes();
+  camera->UpdateCamera();
+  BackgroundUpdate();
+}
+
+bool QGame::MenuActs(int back_id) {
+  if (EscapeWentDown()) {
+    menu_selection = back_id;
+    return true;
+  }
+  return mouse_up || touch_up;
+}
+
+bool QGame::InputPressComplete(int back_id) { return MenuActs(back_id); }
+
+void QGame::FlashMenu() {
+  // The flash value it would set is read by no drawing.
+}
+
+namespace {
+// Builds the screen's element once the timer has passed `after`.
+bool BuildStep(QGame& g, UIElementType type, int sort, float after = 0) {
+  if (g.menu_timer <= after) return false;
+  g.ui_front->CreateUIElement(QGame::SCREEN_CENTER, sort, type);
+  g.menu_state = 1;
+  return true;
+}
+
+void GoTo(QGame& g, GameState s, float timer) {
+  g.next_game_state = s;
+  g.menu_state = 0;
+  g.menu_timer = timer;
+}
+}  // namespace
+
+// ============================================================================
+// Main menu
+// ============================================================================
+
+void QGame::MainMenuUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0:
+      if (menu_timer > 0.5f) {
+        if (!ui_front->TypeExists(UIElementType::GAME_TITLE)) {
+          ui_front->CreateUIElement(SCREEN_CENTER, 4000, UIElementType::GAME_TITLE);
+          ui_front->CreateUIElement(SCREEN_CENTER, 7000, UIElementType::MAIN_MENU);
+        }
+        paused = false;
+        menu_state = 1;
+        menu_timer = 0;
+        game_over_filter_on = false;
+        PlayMusicTrack(0, false);
+        UIElement::TITLE_TAPS = 0;
+        UIElement::SHOW_RESET = false;
+      }
+      break;
+    case 1:
+      if (!MenuActs(9)) break;
+      switch (menu_selection) {
+        case 0:  // play or continue, after an interstitial
+          menu_timer = -0.5f;
+          menu_state = 2;
+          ui_front->DestroyAll();
+          PlayCue(SoundEffect::opensettings, 0.3f, 0);
+          PlayCue(SoundEffect::playbutton, 0.6f, 0);
+          break;
+        case 1:  // a speed game (not offered)
+          advance_didovi = advance_score = advance_diff = 0;
+          GoTo(*this, GameState::GS_GAMEPLAY, menu_timer);
+          gameplay_state = GameplayState::INIT;
+          gameplay_timer = -0.5f;
+          speed_mode = true;
+          ui_front->DestroyAll();
+          AudioPlaySelect();
+          break;
+        case 4:  // settings (not offered)
+          GoTo(*this, GameState::GS_OPTIONS, -0.5f);
+          ui_front->DestroyAll();
+          AudioPlaySelect();
+          break;
+        case 5:
+          GoTo(*this, GameState::GS_LEADERBOARD, -0.5f);
+          ui_front->DestroyAll();
+          AudioPlaySelect();
+          break;
+        case 7:  // the tenth tap on the logo shows the hidden reset
+          if (UIElement::TITLE_TAPS <= 9) {
+            UIElement::TITLE_TAPS += 1;
+            if (UIElement::TITLE_TAPS > 9) {
+              UIElement::SHOW_RESET = true;
+              AudioPlayCycle(true);
+            }
+          }
+          break;
+        case 8:
+          // Every stored entry and the file go; the game in memory plays on,
+          // and later saves of this run only delete the file again.
+          save_store.DeleteAll();
+          break;
+        case 9:  // Escape: the quit dialog over the menu
+          GoTo(*this, GameState::GS_LEAVE_GAME, 0);
+          leave_game_return_to_game = false;
+          AudioPlayBack();
+          break;
+        default: break;
+      }
+      break;
+    case 2:
+      if (menu_timer > 0) {
+        ShowAd(false);
+        menu_state = 3;
+        menu_timer = -0.5f;
+      }
+      break;
+    case 3:
+      if (watching_complete && menu_timer > 0) {
+        advance_didovi = advance_score = advance_diff = 0;
+        gameplay_state = GameplayState::INIT;
+        gameplay_timer = -0.5f;
+        speed_mode = false;
+        next_game_state = GameState::GS_GAMEPLAY;
+        menu_state = 0;
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+// ============================================================================
+// Quit dialog and the enjoy-the-game prompt
+// ============================================================================
+
+void QGame::LeaveGameUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0: BuildStep(*this, UIElementType::LEAVE_MENU, 8000); break;
+    case 1:
+      if (!MenuActs(9)) break;
+      if (menu_selection == 0) {
+        menu_state = 2;
+        menu_timer = -1;
+        ui_front->DestroyAll();
+        AudioPlaySelect();
+        SaveToDevice(false);
+      } else if (menu_selection == 9) {
+        ui_front->DestroyType(UIElementType::LEAVE_MENU);
+        AudioPlayBack();
+        menu_timer = 0;
+        if (leave_game_return_to_game) menu_state = 3;
+        else GoTo(*this, GameState::GS_MAIN_MENU, 0);
+        // The main menu is still shown, so its build step creates nothing.
+      }
+      break;
+    case 2:
+      ui_bg = true;
+      if (menu_timer > 0) engine::Engine::Quit();
+      break;
+    case 3:
+      if (menu_timer > 0.01f) {
+        GoTo(*this, GameState::GS_GAMEPLAY, -0.5f);
+        gameplay_state = GameplayState::GAMEPLAY;
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+void QGame::ShowEnjoyTheGame() {
+  if (touch_frames > 0 || mouse_frames > 0) return;
+  if (EscapeWentDown()) {
+    menu_selection = -1;
+    return;
+  }
+  if (touch_up || mouse_up || grid->state != GridState::READY) return;
+  if (!showed_enjoy_game_this_time) {
+    showed_enjoy_game_this_time = true;
+    GoTo(*this, GameState::GS_ENJOY, -0.1f);
+    paused = true;
+    ui_front->DestroyAll();
+  } else {
+    enjoy_the_game_popup_count = std::max(enjoy_the_game_popup_count, 5);
+  }
+}
+
+void QGame::EnjoyUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0: BuildStep(*this, UIElementType::ENJOY_MENU, 4500); break;
+    case 1:
+      if (!MenuActs(9)) break;
+      if (menu_selection == 9) {
+        menu_state = 2;
+        menu_timer = 0;
+        ui_front->DestroyType(UIElementType::ENJOY_MENU);
+        AudioPlayBack();
+        enjoy_the_game_popup_count = engine::Random::Range(20, 30);
+      } else if (menu_selection == 0) {
+        menu_state = 2;
+        menu_timer = -1;
+        engine::log::Info("Showing the native review popup");
+        // The store's native review prompt is asked for here once the
+        // mobile-services layer is in the game.
+        ui_front->DestroyAll();
+        AudioPlaySelect();
+        enjoy_the_game_popup_count = -1;
+      }
+      break;
+    case 2:
+      if (menu_timer > 0.01f) {
+        GoTo(*this, GameState::GS_GAMEPLAY, -0.5f);
+        gameplay_state = GameplayState::GAMEPLAY;
+        SaveToDevice(false);
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+// ============================================================================
+// Settings
+// ============================================================================
+
+void QGame::OptionsUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0:
+      if (menu_timer > 0) {
+        AnalyticsEvent0("Options_Menu_Shown");
+        BuildStep(*this, UIElementType::OPTIONS_MENU, 4500);
+      }
+      break;
+    case 1: {
+      if (!MenuActs(9)) break;
+      const int id = menu_selection;
+      if (id == 0) {
+        if (option_volume_sfx > 0) {
+          option_volume_sfx = 0;
+          AudioPlayCycle(false);  // heard before the sound goes off
+          ResetSound();
+        } else {
+          option_volume_sfx = 4;
+          ResetSound();
+          AudioPlayCycle(true);
+        }
+      } else if (id == 1) {  // music (not offered)
+        option_volume_music = option_volume_music <= 0 ? 3 : 0;
+        ResetSound();
+        AudioPlayCycle(option_volume_music > 0);
+      } else if (id == 2 || id == 3) {
+        AudioPlaySelect();
+        ui_front->DestroyAll();
+        GoTo(*this, id == 2 ? GameState::GS_SHARE2 : GameState::GS_LEADERBOARD2, -0.5f);
+      } else if (id == 6 || id == 7 || id == 8) {  // main menu, credits, colour editor (not offered)
+        if (id == 8) {
+          cp_active = 6;
+          SetCPValues(6);
+          UpdateColors();
+          randomize_colors = false;
+        }
+        GoTo(*this,
+             id == 6 ? GameState::GS_MAIN_MENU : (id == 7 ? GameState::GS_MORE_INFO : GameState::GS_CUSTOM),
+             id == 6 ? 0.0f : -0.5f);
+        ui_front->DestroyAll();
+        AudioPlaySelect();
+      } else if (id >= 10 && id <= 19) {  // palettes (not offered)
+        cp_prev = cp_active;
+        cp_anim = 1;
+        cp_active = id - 10;
+        AudioPlayCycle(true);
+        randomize_colors = false;
+      } else if (id >= 20) {  // music tracks (not offered)
+        mt_active = id - 20;
+        AudioPlayCycle(true);
+        randomize_tracks = false;
+      } else if (id == 9) {
+        menu_state = 2;
+        menu_timer = 0;
+        AudioPlayBack();
+      }
+      break;
+    }
+    case 2:
+      if (paused) {
+        if (menu_timer > 0.01f) {
+          GoTo(*this, GameState::GS_GAMEPLAY, -0.5f);
+          gameplay_state = GameplayState::GAMEPLAY;
+          ui_front->DestroyAll();
+          SaveToDevice(false);
+        }
+      } else {
+        ui_front->DestroyAllButType(UIElementType::GAME_TITLE);
+        GoTo(*this, GameState::GS_MAIN_MENU, 0);
+        SaveToDevice(true);
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+// ============================================================================
+// High scores and save replay
+// ============================================================================
+
+void QGame::LeaderboardUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0:
+      if (menu_timer > 0) {
+        AnalyticsEvent0("High_Score_View");
+        BuildStep(*this, UIElementType::HIGH_SCORE_MENU, 4000);
+      }
+      break;
+    case 1:
+      if (!MenuActs(9)) break;
+      if (menu_selection == 1) {
+        AudioPlaySelect();
+      } else if (menu_selection == 9) {
+        ui_front->DestroyAll();
+        AudioPlayBack();
+        if (game_state == GameState::GS_LEADERBOARD) GoTo(*this, GameState::GS_MAIN_MENU, 0);
+        else GoTo(*this, GameState::GS_OPTIONS, -0.5f);
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+void QGame::ShareUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0:
+      if (menu_timer > 0) {
+        AnalyticsEvent0("Share_Start");
+        ReplayClearProgress();
+        BuildStep(*this, UIElementType::SHARE_MENU, 4000);
+      }
+      break;
+    case 1:
+      if (!MenuActs(9)) break;
+      if (menu_selection == 1) {
+        AnalyticsEvent0("Share_Export_GIF");
+        CreatePopup("EXPORTING GIF", "PLEASE WAIT", 3, 325, true);
+        ReplayExport();
+        AudioPlaySelect();
+        gif_export_started = true;
+      } else if (menu_selection == 9) {
+        menu_state = 2;
+        menu_timer = 0;
+        AudioPlayBack();
+      }
+      break;
+    case 2:
+      if (game_state == GameState::GS_SHARE) {
+        ui_front->DestroyAll();
+        GoTo(*this, GameState::GS_GAMEPLAY, 0);
+        gameplay_state = GameplayState::GAMEOVER;
+      } else if (menu_timer > 0.01f) {
+        GoTo(*this, GameState::GS_OPTIONS, -0.5f);
+        ui_front->DestroyAll();
+      }
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+// ============================================================================
+// Screens nothing opens: credits, starting difficulty, colour editor
+// ============================================================================
+
+void QGame::MoreInfoUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0: BuildStep(*this, UIElementType::MORE_INFO_MENU, 4000); break;
+    case 1:
+      if (!MenuActs(9)) break;
+      if (menu_selection == 0) {  // replay the tutorial
+        GoTo(*this, GameState::GS_GAMEPLAY, menu_timer);
+        gameplay_state = GameplayState::INIT;
+        gameplay_timer = -0.5f;
+        speed_mode = false;
+        grid_save_main.is_valid = false;
+        tutorial_state = TutorialState::START;
+        for (bool& t : tut_shown) t = false;
+        paused = false;
+        grid->DestroyAllDidovi();
+        ui_front->DestroyAll();
+        AudioPlaySelect();
+      } else if (menu_selection == 4) {
+        low_power_mode = !low_power_mode;
+        engine::Time::targetFrameRate = low_power_mode ? 30 : 60;
+        AudioPlayCycle(true);
+      } else if (menu_selection == 9) {
+        GoTo(*this, GameState::GS_OPTIONS, -0.5f);
+        ui_front->DestroyAllButType(UIElementType::GAME_TITLE);
+        AudioPlaySelect();
+      }
+      // Rating, the developer list and the newsletter (ids 1 to 3) belong to
+      // the service glue; the screen offers none of them.
+      break;
+    default: break;
+  }
+  MenuUpdate();
+}
+
+void QGame::ScoreAdvanceUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0: BuildStep(*this, UIElementType::SCORE_ADVANCE_MENU, 4000); break;
+    case 1: {
+      if (!MenuActs(9)) break;
+      const int id = menu_selection;
+      if (id >= 0 && id <= 5) {
+        advance_didovi = advance_start_didovi[id];
+        advance_score = advance_start_score[id];
+        advance_diff = advance_start_difficulty[id];
+        GoTo(*this, GameState::GS_GAMEPLAY, menu_timer);
+        gameplay_state = GameplayState::INIT;
+        gameplay_timer = -0.5f;
+        game_over_filter_on = false;
+        ui_front->DestroyAll();
+        AudioPlaySelect();
+      } else if (id == 9) {
+        GoTo(*this, GameState::GS_MAIN_MENU, 0);
+        ui_front->DestroyAllButType(UIElementType::GAME_TITLE);
+        AudioPlaySelect();
+      }
+      break;
+    }
+    default: break;
+  }
+  MenuUpdate();
+}
+
+void QGame::CustomUpdate() {
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (menu_state) {
+    case 0: BuildStep(*this, UIElementType::CUSTOM_MENU, 4000); break;
+    case 1: {
+      if (!MenuActs(-1)) break;  // Escape does nothing here
+      const int id = menu_selection;
+      if (id >= 0 && id < 24) {
+        static constexpr float kSteps[4] = {0.1f, 0.01f, -0.01f, -0.1f};
+        float* values[6] = {&HUE_A, &SAT_A, &BRI_A, &HUE_B, &SAT_B, &BRI_B};
+        const int group = id / 4;
+        float& v = *values[group];
+        const float step = kSteps[id % 4];
+        if (group == 0 || group == 3) v = fmodf(v + (step < 0 ? 1 + step : step), 1.0f);  // hues wrap
+        else v = std::clamp(v + step, 0.0f, 1.0f);
+      } else if (id == 50) {
+        cp_active = 6;
+        SetCPValues(6);
+        UpdateColors();
+        GoTo(*this, GameState::GS_OPTIONS, -0.5f);
+        ui_front->DestroyAllButType(UIElementType::GAME_TITLE);
+        AudioPlaySelect();
+      }
+      break;
+    }
+    default: break;
+  }
+  MenuUpdate();
+}
+
+// ============================================================================
+// Replay recorder
+// ============================================================================
+// The host's GIF recorder (CanShareGIF, ExportRecording, gif_progress,
+// gif_export_complete on EngineManager) connects here. Until it is in the
+// game nothing is recorded: the replay cannot be shared and no export runs.
+
+bool QGame::ReplayCanShare() { return false; }
+void QGame::ReplayExport() {}
+void QGame::ReplayClearProgress() {}
+int QGame::ReplayProgress() { return 0; }
+bool QGame::ReplayExportComplete() { return false; }
+float QGame::ReplayPreviewRatio() {
+  const int h = engine::Screen::height;
+  return h > 0 ? static_cast<float>(engine::Screen::width) / static_cast<float>(h) : 0.0f;
+}
+
+}  // namespace didovi
