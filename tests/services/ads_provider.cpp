@@ -5,7 +5,7 @@
 
 #include "services/ads/dummy_ad_provider.h"
 
-using namespace corvix::ads;
+using namespace Corvix::Ads;
 
 TEST(DummyAdProvider, ReadyBeforeInitialize) {
   DummyAdProvider p;

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace corvix::ads {
+namespace Corvix::Ads {
 
 void AdProvider::RequestOrbenfellAd(const std::string& placement, AdResultCallback callback) {
   throw std::logic_error("RequestOrbenfellAd is not implemented by this provider");
@@ -13,4 +13,4 @@ void AdProvider::ShowOrbenfellAd(const std::string& placement, AdCallback callba
   throw std::logic_error("ShowOrbenfellAd is not implemented by this provider");
 }
 
-}  // namespace corvix::ads
+}  // namespace Corvix::Ads

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-namespace corvix::ads {
+namespace Corvix::Ads {
 
-enum class BannerPosition { Top = 1, Bottom = 2 };
-enum class BannerType { Banner = 1, BigBanner = 2 };
+enum class BannerPosition : int { Top = 1, Bottom = 2 };
+enum class BannerType : int { Banner = 1, BigBanner = 2 };
 
 // Positions of the editor's create-asset menu entries.
 struct CreateMenuOrder {
@@ -148,4 +148,4 @@ class AdProvider {
   bool applies_for_gdpr_ = false;
 };
 
-}  // namespace corvix::ads
+}  // namespace Corvix::Ads

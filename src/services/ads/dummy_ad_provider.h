@@ -7,7 +7,7 @@
 #pragma once
 #include "services/ads/ad_provider.h"
 
-namespace corvix::ads {
+namespace Corvix::Ads {
 
 class DummyAdProvider : public AdProvider {
  public:
@@ -40,4 +40,4 @@ class DummyAdProvider : public AdProvider {
   }
 };
 
-}  // namespace corvix::ads
+}  // namespace Corvix::Ads
