@@ -7,10 +7,23 @@
 #include "support/flow_interim.h"
 
 #include "core/qgame.h"
+#include "services/analytics/analytics.h"
 
 namespace didovi {
 
 test::FlowCalls test::flow_calls;
+
+void test::FlowCalls::Clear() {
+  *this = FlowCalls{};
+  Corvix::Analytics::VantrelAnalytics::ResetStatics();
+}
+
+int test::FlowCalls::Count(const std::string& name) const {
+  int n = 0;
+  for (const auto& e : events) n += e == name;
+  for (const auto& e : Corvix::Analytics::VantrelAnalytics::Instance().recorded) n += e.name == name;
+  return n;
+}
 
 namespace {
 void Event(const std::string& name) { test::flow_calls.events.push_back(name); }

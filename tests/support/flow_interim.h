@@ -9,12 +9,10 @@ struct FlowCalls {
   std::vector<std::string> events;  // analytics events sent through the stand-ins
   std::vector<int> scores;          // scores entered into the high-score table
   int saves = 0;
-  void Clear() { *this = FlowCalls{}; }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const auto& e : events) n += e == name;
-    return n;
-  }
+  // Also forgets what the analytics front end recorded.
+  void Clear();
+  // Events of that name, through the stand-ins and the analytics front end.
+  int Count(const std::string& name) const;
 };
 extern FlowCalls flow_calls;
 
