@@ -21,6 +21,8 @@
 // the board warns once with a tutorial box and a cue, and while the danger
 // lasts a band of light runs down the board every second.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/qgame.h"
@@ -50,6 +52,90 @@ bool MoveFits(const Grid& g, const Block& b, int move) {
       }
     }
   return true;
+}
+
+// The board into the working copy for one try: live blocks in full, dead
+// slots only as dead (nothing reads the rest of a dead slot), both occupancy
+// arrays, and the board at rest.
+void CopyForTry(Grid& copy, const Grid& src) {
+  for (int c = 0; c < Grid::COLS; c++)
+    for (int r = 0; r < Grid::ROWS; r++) {
+      const Block& from = src.didovi[c][r];
+      if (from.alive)
+        copy.didovi[c][r].Copy(from);
+      else
+        copy.didovi[c][r].alive = false;
+    }
+  std::memcpy(copy.cells, src.cells, sizeof copy.cells);
+  std::memcpy(copy.prev_cells, src.prev_cells, sizeof copy.prev_cells);
+  copy.state = GridState::READY;
+}
+
+// The copy's fall, pass for pass as DropAll runs it, with the same result.
+// Only the occupancy snapshot is refreshed between passes (the copy's glows
+// and fades are thrown away with it). The live blocks are kept in a list in
+// scan order, column by column; a block that falls moves to the slot below in
+// its column, which keeps the order. After the first pass a block is tested
+// again only when it fell in the pass before or a cell within the reach below
+// its mask was vacated then: any other block found no room last pass and
+// finds none now, since nothing below it changed. A column with neither is
+// passed over whole.
+void SettleCopy(Grid& copy) {
+  Block* live[Grid::COLS * Grid::ROWS];
+  int start[Grid::COLS + 1];
+  int n = 0;
+  for (int c = 0; c < Grid::COLS; c++) {
+    start[c] = n;
+    for (int r = 0; r < Grid::ROWS; r++)
+      if (copy.didovi[c][r].alive) live[n++] = &copy.didovi[c][r];
+  }
+  start[Grid::COLS] = n;
+  // Per column: the rows a fall of the last pass left empty (the top cell of
+  // each column of the fallen block's mask; a cell filled again in the same
+  // pass stays marked, which only means one test more), and whether a block
+  // anchored there fell.
+  uint16_t vacated[Grid::COLS] = {};
+  bool fell[Grid::COLS] = {};
+  for (int pass = 0; pass < 15; pass++) {
+    uint16_t next_vacated[Grid::COLS] = {};
+    bool next_fell[Grid::COLS] = {};
+    std::memcpy(copy.prev_cells, copy.cells, sizeof copy.cells);
+    copy.drop_count = 0;
+    for (int c = 0; c < Grid::COLS; c++) {
+      const int lo = c > 0 ? c - 1 : 0, hi = c < Grid::COLS - 1 ? c + 1 : Grid::COLS - 1;
+      uint16_t near = 0;
+      for (int cc = lo; cc <= hi; cc++) near = static_cast<uint16_t>(near | vacated[cc]);
+      if (pass > 0 && !near && !fell[c]) continue;
+      for (int i = start[c]; i < start[c + 1]; i++) {
+        Block& b = *live[i];
+        // Rows row - 2 .. row lie below the mask's lowest cells.
+        if (pass > 0 && !b.dropping && !(near & ((0x7u << b.row) >> 2))) continue;
+        copy.MaybeDropBlock(b);
+        if (b.alive) continue;
+        live[i] = &copy.didovi[c][b.row - 1];  // it fell one row
+        next_fell[c] = true;
+        for (int mc = 0; mc < Block::MAX; mc++)
+          for (int mr = Block::MAX - 1; mr >= 0; mr--)
+            if (b.shape[mc][mr]) {
+              const int vc = c + mc - 1, vr = b.row + mr - 1;
+              if (Grid::OnBoard(vc, vr)) next_vacated[vc] = static_cast<uint16_t>(next_vacated[vc] | (1u << vr));
+              break;
+            }
+      }
+    }
+    if (copy.drop_count == 0) break;
+    std::memcpy(vacated, next_vacated, sizeof vacated);
+    std::memcpy(fell, next_fell, sizeof fell);
+  }
+}
+
+// Whether the fall left a full row. The copy's cells are kept by every move
+// and fall (each lifts its shape off the cells and sets it down again), so
+// they are what rebuilding them from the blocks would give.
+bool AnyRowFull(const Grid& copy) {
+  for (int r = 0; r < Grid::ROWS; r++)
+    if (copy.IsRowFull(r)) return true;
+  return false;
 }
 
 }  // namespace
@@ -87,20 +173,20 @@ bool Grid::CanClearLine(Block& b) {
 bool Grid::CloneGridAndTest(Block& b, int move) {
   // A fresh board for the try: made once, then set up anew (same draws).
   std::unique_ptr<Grid>& work = game->hint_grid;
-  if (!work)
-    work = std::make_unique<Grid>(game);
-  else
-    work->InitGrid();
+  if (!work) work = std::make_unique<Grid>(game, WorkingCopy{});
   Grid& copy = *work;
+  // A new board's set-up (InitGrid) draws the gray countdown and then the
+  // locked-row countdown; every try makes the same two draws in that order.
+  // The rest of that set-up is overwritten by the copy.
+  copy.ResetGrayCount();
+  copy.gray_count += 10;
+  copy.locked_row_countdown = copy.GetLockedRowCount();
 
   if (!MoveFits(*this, b, move)) return false;
-  copy.CopyData(*this);
+  CopyForTry(copy, *this);
   if (!copy.MaybeMoveBlockMulti(copy.didovi[b.col][b.row], move)) return false;
-  copy.DropAll();
-  copy.UpdateCellStates(false);
-  for (int r = 0; r < ROWS; r++)
-    if (copy.IsRowFull(r)) return true;
-  return false;
+  SettleCopy(copy);
+  return AnyRowFull(copy);
 }
 
 void Grid::CopyData(const Grid& src) {
