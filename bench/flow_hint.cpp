@@ -29,7 +29,8 @@ void StackUp(FlowRig& rig, int height) {
   rig.SettleBoard();
   for (int i = 0; i < 200 && rig.grid().highest_row < height; i++) {
     rig.Press(3);
-    if (!rig.SettleBoard(3000)) break;
+    rig.RunUntil([&] { return g.gameplay_state != GameplayState::GAMEPLAY || rig.grid().state == GridState::READY; },
+                 3000);
     if (g.gameplay_state != GameplayState::GAMEPLAY) {
       rig.StartGame(TutorialState::CLEARED_3_LINES);
       rig.SettleBoard();
@@ -97,7 +98,8 @@ void BM_ScriptedGameDrop(benchmark::State& state) {
   for (auto _ : state) {
     const int64_t before = engine::Time::frameCount();
     rig.Press(3);
-    rig.SettleBoard(3000);
+    rig.RunUntil([&] { return g.gameplay_state != GameplayState::GAMEPLAY || rig.grid().state == GridState::READY; },
+                 3000);
     if (g.gameplay_state != GameplayState::GAMEPLAY) {
       rig.StartGame(TutorialState::CLEARED_3_LINES);
       rig.SettleBoard();

@@ -158,3 +158,50 @@ TEST_F(HintTest, DangerFlashRunsDownTheBoardOncePerSecond) {
   gr.AddDangerFlashing();
   EXPECT_EQ(gr.danger_count, 0);
 }
+
+// Every try of the search against the plain recipe (copy the whole board, make
+// the move, DropAll, UpdateCellStates, look for a full row) on boards from
+// played games, for every movable block and every move.
+TEST(HintSearchTry, MatchesThePlainRecipeOnPlayedBoards) {
+  FlowRig rig;
+  QGame& g = rig.g();
+  Grid& gr = rig.grid();
+  rig.StartGame(TutorialState::CLEARED_3_LINES);
+  ASSERT_TRUE(rig.SettleBoard());
+  Grid plain(&g, Grid::WorkingCopy{});
+  int tries = 0, clears = 0;
+  for (int drop = 0; drop < 60; drop++) {
+    gr.UpdateMoveStates();
+    for (int c = 0; c < Grid::COLS; c++)
+      for (int r = 0; r < Grid::ROWS; r++) {
+        Block& b = gr.didovi[c][r];
+        if (!b.alive || !b.can_move) continue;
+        for (int move = -c; move <= Grid::COLS - 1 - c; move++) {
+          if (move == 0) continue;
+          Grid::ALLOW_EFFECTS = false;
+          plain.CopyData(gr);
+          bool expected = false;
+          if (plain.MaybeMoveBlockMulti(plain.didovi[c][r], move)) {
+            plain.DropAll();
+            plain.UpdateCellStates(false);
+            for (int row = 0; row < Grid::ROWS; row++) expected |= plain.IsRowFull(row);
+          }
+          const bool got = gr.CloneGridAndTest(b, move);
+          Grid::ALLOW_EFFECTS = true;
+          ASSERT_EQ(got, expected) << "drop " << drop << " block " << c << "," << r << " move " << move;
+          tries++;
+          clears += got;
+        }
+      }
+    rig.Press(3);
+    ASSERT_TRUE(rig.RunUntil([&] {
+      return g.gameplay_state != GameplayState::GAMEPLAY || gr.state == GridState::READY;
+    }, 3000));
+    if (g.gameplay_state != GameplayState::GAMEPLAY) {
+      rig.StartGame(TutorialState::CLEARED_3_LINES);
+      ASSERT_TRUE(rig.SettleBoard());
+    }
+  }
+  EXPECT_GT(tries, 500);
+  EXPECT_GT(clears, 0);
+}
