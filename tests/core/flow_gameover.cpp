@@ -147,3 +147,16 @@ TEST_F(FlowGameOver, LeavingDuringPlayEntersNothing) {
   EXPECT_TRUE(flow_calls.scores.empty());
   EXPECT_FALSE(g.game_over_score_entered);
 }
+
+TEST_F(FlowGameOver, StackNearTheTopFlashesUntilTheNextRelease) {
+  ASSERT_TRUE(g.danger_of_dying);  // column 0 reaches rows 11 and 12
+  EXPECT_TRUE(g.show_drop_button);
+  const int before = gr.danger_count;
+  rig.Frames(10);
+  EXPECT_EQ(gr.danger_count, (before + 10) % 60);
+  rig.Press(3);
+  EXPECT_FALSE(g.danger_of_dying);
+  const int after = gr.danger_count;
+  rig.Frame();
+  EXPECT_EQ(gr.danger_count, after);  // no flashing while the danger is off
+}
