@@ -24,29 +24,15 @@ void Quiet() { engine::log::SetHook([](engine::log::Level, std::string_view) {})
 
 // Drops until the stack reaches row `height` (a new game when one ends).
 void StackUp(FlowRig& rig, int height) {
-  QGame& g = rig.g();
   rig.StartGame(TutorialState::CLEARED_3_LINES);
   rig.SettleBoard();
-  for (int i = 0; i < 200 && rig.grid().highest_row < height; i++) {
-    rig.Press(3);
-    rig.RunUntil([&] { return g.gameplay_state != GameplayState::GAMEPLAY || rig.grid().state == GridState::READY; },
-                 3000);
-    if (g.gameplay_state != GameplayState::GAMEPLAY) {
-      rig.StartGame(TutorialState::CLEARED_3_LINES);
-      rig.SettleBoard();
-    }
-  }
+  for (int i = 0; i < 200 && rig.grid().highest_row < height; i++) rig.DropOrRestart();
 }
 
-void BM_HintSearchBusyBoard(benchmark::State& state) {
-  Quiet();
-  FlowRig rig;
-  StackUp(rig, 10);
-  Grid& gr = rig.grid();
+// Times the search a spawn runs on the board as it stands.
+void TimeHintSearch(benchmark::State& state, Grid& gr) {
+  gr.UpdateCellStates(false);
   gr.UpdateMoveStates();
-  int movable = 0;
-  for (int c = 0; c < Grid::COLS; c++)
-    for (int r = 0; r < Grid::ROWS; r++) movable += gr.didovi[c][r].alive && gr.didovi[c][r].can_move;
   bool found = false;
   for (auto _ : state) {
     Grid::ALLOW_EFFECTS = false;
@@ -56,8 +42,15 @@ void BM_HintSearchBusyBoard(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["highest_row"] = gr.highest_row;
-  state.counters["movable"] = movable;
+  state.counters["movable"] = MovableCount(gr);
   state.counters["found"] = found;
+}
+
+void BM_HintSearchBusyBoard(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  StackUp(rig, 10);
+  TimeHintSearch(state, rig.grid());
 }
 BENCHMARK(BM_HintSearchBusyBoard);
 
@@ -70,40 +63,19 @@ void BM_HintSearchFoundEarly(benchmark::State& state) {
   for (int r = 0; r < 10; r++)
     for (int c = 0; c < Grid::COLS; c++)
       if (c != (r % 4) && c != (r % 4) + 3) rig.Put(c, r, ShapeType::_1x1, r % 2 ? BlockColor::RED : BlockColor::BLUE);
-  Grid& gr = rig.grid();
-  gr.UpdateCellStates(false);
-  gr.UpdateMoveStates();
-  int movable = 0;
-  for (int c = 0; c < Grid::COLS; c++)
-    for (int r = 0; r < Grid::ROWS; r++) movable += gr.didovi[c][r].alive && gr.didovi[c][r].can_move;
-  bool found = false;
-  for (auto _ : state) {
-    Grid::ALLOW_EFFECTS = false;
-    found = gr.FindHintBlock(false);
-    Grid::ALLOW_EFFECTS = true;
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["movable"] = movable;
-  state.counters["found"] = found;
+  TimeHintSearch(state, rig.grid());
 }
 BENCHMARK(BM_HintSearchFoundEarly);
 
 void BM_ScriptedGameDrop(benchmark::State& state) {
   Quiet();
   FlowRig rig;
-  QGame& g = rig.g();
   rig.StartGame(TutorialState::CLEARED_3_LINES);
   rig.SettleBoard();
   int64_t frames = 0;
   for (auto _ : state) {
     const int64_t before = engine::Time::frameCount();
-    rig.Press(3);
-    rig.RunUntil([&] { return g.gameplay_state != GameplayState::GAMEPLAY || rig.grid().state == GridState::READY; },
-                 3000);
-    if (g.gameplay_state != GameplayState::GAMEPLAY) {
-      rig.StartGame(TutorialState::CLEARED_3_LINES);
-      rig.SettleBoard();
-    }
+    rig.DropOrRestart();
     frames += engine::Time::frameCount() - before;
   }
   state.counters["frames_per_drop"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);

@@ -3,37 +3,17 @@
 // play again.
 #include <gtest/gtest.h>
 
-#include "services/ads/ad_manager.h"
-#include "support/flow_boards.h"
 #include "support/flow_ads.h"
-#include "support/flow_interim.h"
+#include "support/flow_fixture.h"
 
 using namespace didovi;
 using namespace didovi::test;
 
 namespace {
 
-// A game after the tutorial, past its first spawn, on a prepared board.
-struct FlowGame : ::testing::Test {
-  FlowRig rig;
-  QGame& g = rig.g();
-  Grid& gr = rig.grid();
-
-  void SetUp() override {
-    flow_calls.Clear();
-    Corvix::Ads::AdManager::ResetStatics();
-    Corvix::Ads::AdManager::Instance().BeginInitialization();
-    rig.StartGame(TutorialState::CLEARED_3_LINES);
-    ASSERT_EQ(g.gameplay_state, GameplayState::GAMEPLAY);
-    ASSERT_TRUE(rig.SettleBoard());
-  }
-  void TearDown() override { Corvix::Ads::AdManager::ResetStatics(); }
-
-  // A drop through the HUD's drop button, then frames until the board rests.
-  void DropAndSettle() {
-    rig.Press(3);
-    ASSERT_TRUE(rig.SettleBoard());
-  }
+// A game after the tutorial, past its first spawn.
+struct FlowGame : FlowTest {
+  void SetUp() override { StartAt(TutorialState::CLEARED_3_LINES); }
 };
 
 }  // namespace
@@ -160,18 +140,27 @@ TEST_F(FlowGame, HintWithoutAClearingMoveUsesNothing) {
   EXPECT_FALSE(gr.didovi[0][0].hint_block);
 }
 
-TEST_F(FlowGame, HintRefillSetsTheStatedCount) {
-  g.hint_counter = 0;
-  QGame::SV_HINTS_PER_AD = 3;
-  rig.Press(4);
-  EXPECT_EQ(g.menu_state, 8);
-  rig.Frame();
-  EXPECT_EQ(g.hint_counter, 3);
-  EXPECT_EQ(g.menu_state, 1);
-  EXPECT_EQ(flow_calls.Count("Video_Hint"), 1);
+TEST_F(FlowGame, RefillByVideoSetsTheStatedCount) {
+  struct Case {
+    int item, waiting_state;
+    int* counter;
+    int* per_ad;
+    const char* event;
+  } cases[] = {{4, 8, &g.hint_counter, &QGame::SV_HINTS_PER_AD, "Video_Hint"},
+               {5, 7, &g.undo_counter, &QGame::SV_UNDOS_PER_AD, "Video_Undo"}};
+  for (const Case& c : cases) {
+    *c.counter = 0;
+    *c.per_ad = 3;
+    rig.Press(c.item);
+    EXPECT_EQ(g.menu_state, c.waiting_state) << c.event;
+    rig.Frame();
+    EXPECT_EQ(*c.counter, 3) << c.event;  // set, not added
+    EXPECT_EQ(g.menu_state, 1) << c.event;
+    EXPECT_EQ(flow_calls.Count(c.event), 1);
+  }
 }
 
-TEST_F(FlowGame, UndoOnlyAfterTheSecondMoveAndRefilledByAVideo) {
+TEST_F(FlowGame, UndoOnlyAfterTheSecondMoveAndOnlyAtRest) {
   rig.ClearBoard();
   rig.Put(0, 0, ShapeType::_1x1, BlockColor::RED);
   rig.Put(5, 0, ShapeType::_2x1, BlockColor::BLUE);
@@ -214,14 +203,6 @@ TEST_F(FlowGame, UndoOnlyAfterTheSecondMoveAndRefilledByAVideo) {
     for (int r = 0; r < Grid::ROWS; r++) EXPECT_EQ(gr.didovi[c][r].alive, undo_point.didovi[c][r].alive);
   EXPECT_EQ(flow_calls.Count("Undo_Used"), 1);
 
-  // Out of undos: a video refills the counter to the stated number, not more.
-  g.undo_counter = 0;
-  QGame::SV_UNDOS_PER_AD = 1;
-  rig.Press(5);
-  EXPECT_EQ(g.menu_state, 7);
-  rig.Frame();
-  EXPECT_EQ(g.undo_counter, 1);
-  EXPECT_EQ(g.menu_state, 1);
 }
 
 TEST_F(FlowGame, SkippedVideoRefillsNothing) {

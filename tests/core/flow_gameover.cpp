@@ -2,27 +2,17 @@
 // enters the high scores and the achievements.
 #include <gtest/gtest.h>
 
-#include "services/ads/ad_manager.h"
-#include "support/flow_boards.h"
-#include "support/flow_interim.h"
+#include "support/flow_fixture.h"
 
 using namespace didovi;
 using namespace didovi::test;
 
 namespace {
 
-struct FlowGameOver : ::testing::Test {
-  FlowRig rig;
-  QGame& g = rig.g();
-  Grid& gr = rig.grid();
-
+struct FlowGameOver : FlowTest {
   void SetUp() override {
-    flow_calls.Clear();
-    Corvix::Ads::AdManager::ResetStatics();
-    Corvix::Ads::AdManager::Instance().BeginInitialization();
     QGame::SV_GAME_OVER_SAVES = 1;
-    rig.StartGame(TutorialState::CLEARED_3_LINES);
-    ASSERT_TRUE(rig.SettleBoard());
+    StartAt(TutorialState::CLEARED_3_LINES);
     // Column 0 stacked to row 12, an L piece on the floor, 40 points so far.
     rig.ClearBoard();
     for (int r = 0; r <= 12; r++) rig.Put(0, r, ShapeType::_1x1, BlockColor::RED);
@@ -33,12 +23,6 @@ struct FlowGameOver : ::testing::Test {
     g.undo_used = false;
     DropAndSettle();  // this spawn makes the board above the undo point
     ASSERT_TRUE(g.grid_save_undo.is_valid);
-  }
-  void TearDown() override { Corvix::Ads::AdManager::ResetStatics(); }
-
-  void DropAndSettle() {
-    rig.Press(3);
-    ASSERT_TRUE(rig.SettleBoard());
   }
   // Tops column 0 up to row 14, then drops: the next spawn finds the top row taken.
   void DieAndReachTheMenu() {

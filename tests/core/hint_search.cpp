@@ -193,14 +193,7 @@ TEST(HintSearchTry, MatchesThePlainRecipeOnPlayedBoards) {
           clears += got;
         }
       }
-    rig.Press(3);
-    ASSERT_TRUE(rig.RunUntil([&] {
-      return g.gameplay_state != GameplayState::GAMEPLAY || gr.state == GridState::READY;
-    }, 3000));
-    if (g.gameplay_state != GameplayState::GAMEPLAY) {
-      rig.StartGame(TutorialState::CLEARED_3_LINES);
-      ASSERT_TRUE(rig.SettleBoard());
-    }
+    rig.DropOrRestart();
   }
   EXPECT_GT(tries, 500);
   EXPECT_GT(clears, 0);

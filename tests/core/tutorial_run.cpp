@@ -2,28 +2,15 @@
 // slide back of a block released elsewhere, and the colour-line step.
 #include <gtest/gtest.h>
 
-#include "services/ads/ad_manager.h"
-#include "support/flow_boards.h"
-#include "support/flow_interim.h"
+#include "support/flow_fixture.h"
 
 using namespace didovi;
 using namespace didovi::test;
 
 namespace {
 
-struct TutorialRun : ::testing::Test {
-  FlowRig rig;
-  QGame& g = rig.g();
-  Grid& gr = rig.grid();
-
-  void SetUp() override {
-    flow_calls.Clear();
-    Corvix::Ads::AdManager::ResetStatics();
-    Corvix::Ads::AdManager::Instance().BeginInitialization();
-    rig.StartGame(TutorialState::START);
-    ASSERT_TRUE(rig.SettleBoard());
-  }
-  void TearDown() override { Corvix::Ads::AdManager::ResetStatics(); }
+struct TutorialRun : FlowTest {
+  void SetUp() override { StartAt(TutorialState::START); }
 
   // Slides the marked block onto its target and waits for the next step's board.
   void SolveStep(TutorialState next) {
@@ -33,10 +20,6 @@ struct TutorialRun : ::testing::Test {
     rig.Drag(from, row, to - from);
     ASSERT_TRUE(rig.RunUntil([&] { return g.tutorial_state == next && gr.state == GridState::READY; }, 600))
         << static_cast<int>(g.tutorial_state);
-  }
-  void DropAndSettle() {
-    rig.Press(3);
-    ASSERT_TRUE(rig.SettleBoard());
   }
 };
 

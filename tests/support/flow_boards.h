@@ -64,6 +64,13 @@ inline BoardPicture Picture(const GridSave& gs) {
   return p;
 }
 
+inline int MovableCount(const Grid& gr) {
+  int n = 0;
+  for (int c = 0; c < Grid::COLS; c++)
+    for (int r = 0; r < Grid::ROWS; r++) n += gr.didovi[c][r].alive && gr.didovi[c][r].can_move;
+  return n;
+}
+
 inline int AliveCount(const Grid& gr) {
   int n = 0;
   for (int c = 0; c < Grid::COLS; c++)

@@ -123,6 +123,16 @@ bool FlowRig::SettleBoard(int max_frames) {
       max_frames);
 }
 
+bool FlowRig::DropOrRestart() {
+  Press(3);
+  RunUntil([&] { return game->gameplay_state != GameplayState::GAMEPLAY || game->grid->state == GridState::READY; },
+           3000);
+  if (game->gameplay_state == GameplayState::GAMEPLAY) return false;
+  StartGame(TutorialState::CLEARED_3_LINES);
+  SettleBoard();
+  return true;
+}
+
 void FlowRig::ClearBoard() {
   Grid& gr = *game->grid;
   for (int c = 0; c < Grid::COLS; c++)

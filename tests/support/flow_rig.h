@@ -56,6 +56,9 @@ class FlowRig {
   void StartGame(TutorialState tutorial);
   // Runs frames until the board rests (READY) in the GAMEPLAY phase.
   bool SettleBoard(int max_frames = 2000);
+  // A drop through the HUD's drop button and the frames until the board rests;
+  // when that drop ended the game, a new one starts (returns true then).
+  bool DropOrRestart();
 
   // Clears the board and puts blocks on it directly (for prepared positions).
   void ClearBoard();
