@@ -40,23 +40,13 @@ struct BoardPicture {
   bool operator==(const BoardPicture&) const = default;
 };
 
-inline BoardPicture Picture(const Grid& gr) {
+// Of a board or of a snapshot: both hold one Block per cell in `didovi`.
+template <class Board>
+BoardPicture Picture(const Board& board) {
   BoardPicture p{};
   for (int c = 0; c < Grid::COLS; c++)
     for (int r = 0; r < Grid::ROWS; r++) {
-      const Block& b = gr.didovi[c][r];
-      p.cells[c * Grid::ROWS + r] = b.alive ? BoardPicture::Cell{true, b.shape_type, b.color, b.type}
-                                            : BoardPicture::Cell{false, ShapeType::_1x1, BlockColor::BLUE,
-                                                                 BlockType::NORMAL};
-    }
-  return p;
-}
-
-inline BoardPicture Picture(const GridSave& gs) {
-  BoardPicture p{};
-  for (int c = 0; c < Grid::COLS; c++)
-    for (int r = 0; r < Grid::ROWS; r++) {
-      const Block& b = gs.didovi[c][r];
+      const Block& b = board.didovi[c][r];
       p.cells[c * Grid::ROWS + r] = b.alive ? BoardPicture::Cell{true, b.shape_type, b.color, b.type}
                                             : BoardPicture::Cell{false, ShapeType::_1x1, BlockColor::BLUE,
                                                                  BlockType::NORMAL};
