@@ -145,7 +145,7 @@ void QGame::GameplaySetUp() {
     } else {
       PlayCue(SoundEffect::_startgame, 0.8f, 0.1f);
     }
-    best_score_normal = BestHighScore();
+    best_score_normal = high_scores[0].score;
   }
 
   if (start_new_session) {

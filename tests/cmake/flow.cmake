@@ -1,7 +1,22 @@
-# The flow benchmark drives whole games through the test rig
-# (tests/support/flow_rig.cpp) and needs the stand-ins of modules not yet on
-# main (tests/support/flow_interim.cpp, tests/support/interim/).
-function(didovi_flow_bench_support)
+# Stand-ins for the modules the gameplay flow calls that are not on main yet
+# (tests/support/interim/flow_interim.cpp), linked as objects into every test
+# and benchmark executable that links the game. Remove once those modules land.
+add_library(didovi_flow_interim OBJECT ${CMAKE_SOURCE_DIR}/tests/support/interim/flow_interim.cpp)
+target_include_directories(didovi_flow_interim PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(didovi_flow_interim PRIVATE didovi_engine)
+
+function(didovi_flow_attach_interim)
+  foreach(dir ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/bench)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(type STREQUAL "EXECUTABLE" AND libs AND ("didovi_game" IN_LIST libs OR "didovi_test_support" IN_LIST libs))
+        target_link_libraries(${t} PRIVATE didovi_flow_interim)
+      endif()
+    endforeach()
+  endforeach()
+  # The flow benchmark drives whole games through the test rig.
   if(TARGET bench_flow_hint)
     target_link_libraries(bench_flow_hint PRIVATE didovi_test_support)
     if(TARGET didovi_core_interim)
@@ -9,4 +24,4 @@ function(didovi_flow_bench_support)
     endif()
   endif()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL didovi_flow_bench_support)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL didovi_flow_attach_interim)

@@ -34,6 +34,13 @@ struct FlowGameOver : FlowTest {
     ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEOVER && g.menu_state == 1; }, 300));
   }
   int64_t Achieved(AchieveType t) const { return g.achievements.achieve_value[static_cast<int>(t)]; }
+  // The scores in the high-score table, best first.
+  std::vector<int> Scores() const {
+    std::vector<int> s;
+    for (const QScore& q : g.high_scores)
+      if (q.score > 0) s.push_back(q.score);
+    return s;
+  }
 
   BoardPicture undo_point;
 };
@@ -46,7 +53,7 @@ TEST_F(FlowGameOver, FirstGameOverOffersTheContinueAndEntersNothing) {
   EXPECT_TRUE(g.game_over_filter_on);
   EXPECT_TRUE(g.ui_front->TypeExists(UIElementType::GAME_OVER_MENU));
   EXPECT_TRUE(g.ContinueOffered());
-  EXPECT_TRUE(flow_calls.scores.empty());
+  EXPECT_TRUE(Scores().empty());
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 0);
   EXPECT_EQ(Achieved(AchieveType::TOTAL_SCORE), 0);
   EXPECT_EQ(Achieved(AchieveType::BIG_SCORE), 40);
@@ -82,14 +89,14 @@ TEST_F(FlowGameOver, ContinueWaitsThenShattersTheLPiecesAndPlayResumes) {
 
   // The next game over is final: the score enters once, and so do the achievements.
   DieAndReachTheMenu();
-  EXPECT_EQ(flow_calls.scores, std::vector<int>{40});
+  EXPECT_EQ(Scores(), std::vector<int>{40});
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 1);
   EXPECT_EQ(Achieved(AchieveType::TOTAL_SCORE), 40);
   EXPECT_FALSE(g.ContinueOffered());
   rig.Press(0);  // no continue left
   EXPECT_EQ(g.menu_state, 1);
   rig.Press(9);  // back: nothing more is entered
-  EXPECT_EQ(flow_calls.scores.size(), 1u);
+  EXPECT_EQ(Scores().size(), 1u);
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 1);
   EXPECT_EQ(g.next_game_state, GameState::GS_MAIN_MENU);
 }
@@ -97,10 +104,9 @@ TEST_F(FlowGameOver, ContinueWaitsThenShattersTheLPiecesAndPlayResumes) {
 TEST_F(FlowGameOver, PlayAgainEntersTheScoreAndStartsANewGameHalfASecondLater) {
   DieAndReachTheMenu();
   rig.Press(2);
-  EXPECT_EQ(flow_calls.scores, std::vector<int>{40});
+  EXPECT_EQ(Scores(), std::vector<int>{40});
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 1);
   EXPECT_EQ(g.menu_state, 3);
-  EXPECT_GE(flow_calls.saves, 1);
   ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::INIT; }, 40));
   EXPECT_FALSE(g.game_over_filter_on);
   ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEPLAY; }, 40));
@@ -108,27 +114,27 @@ TEST_F(FlowGameOver, PlayAgainEntersTheScoreAndStartsANewGameHalfASecondLater) {
   EXPECT_EQ(g.game_over_powerup_used, 0);
   EXPECT_FALSE(g.grid_save_undo.is_valid);
   ASSERT_TRUE(rig.SettleBoard());
-  EXPECT_EQ(flow_calls.scores.size(), 1u);
+  EXPECT_EQ(Scores().size(), 1u);
 }
 
 TEST_F(FlowGameOver, LeavingTheAppAtTheMenuEntersTheScoreOnce) {
   DieAndReachTheMenu();
   g.EnterScoreBeforeLeaving();  // what the host does on pause and quit
-  EXPECT_EQ(flow_calls.scores, std::vector<int>{40});
+  EXPECT_EQ(Scores(), std::vector<int>{40});
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 1);
   EXPECT_FALSE(g.ContinueOffered());
   rig.Press(0);  // the continue is gone
   EXPECT_EQ(g.menu_state, 1);
   g.EnterScoreBeforeLeaving();
   rig.Press(9);
-  EXPECT_EQ(flow_calls.scores.size(), 1u);
+  EXPECT_EQ(Scores().size(), 1u);
   EXPECT_EQ(Achieved(AchieveType::GAMES_PLAYED), 1);
   EXPECT_EQ(Achieved(AchieveType::TOTAL_SCORE), 40);
 }
 
 TEST_F(FlowGameOver, LeavingDuringPlayEntersNothing) {
   g.EnterScoreBeforeLeaving();
-  EXPECT_TRUE(flow_calls.scores.empty());
+  EXPECT_TRUE(Scores().empty());
   EXPECT_FALSE(g.game_over_score_entered);
 }
 

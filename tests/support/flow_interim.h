@@ -1,19 +1,20 @@
-// flow_interim.h - what the flow's stand-ins for modules not yet landed saw.
+// flow_interim.h - the analytics events the game sent, as the flow tests read them.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "services/analytics/analytics.h"
 
 namespace didovi::test {
 
 struct FlowCalls {
-  std::vector<std::string> events;  // analytics events sent through the stand-ins
-  std::vector<int> scores;          // scores entered into the high-score table
-  int saves = 0;
-  // Also forgets what the analytics front end recorded.
-  void Clear();
-  // Events of that name, through the stand-ins and the analytics front end.
-  int Count(const std::string& name) const;
+  void Clear() { Corvix::Analytics::VantrelAnalytics::ResetStatics(); }
+  // Events of that name recorded by the analytics front end.
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : Corvix::Analytics::VantrelAnalytics::Instance().recorded) n += e.name == name;
+    return n;
+  }
 };
-extern FlowCalls flow_calls;
+inline FlowCalls flow_calls;
 
 }  // namespace didovi::test

@@ -1,7 +1,13 @@
 // flow_rig.cpp - see flow_rig.h.
 #include "support/flow_rig.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/files.h"
 #include "engine/input.h"
+#include "host/engine_camera.h"
+#include "support/core_fixture.h"
 #include "engine/random.h"
 #include "engine/screen.h"
 #include "engine/time.h"
@@ -33,9 +39,17 @@ FlowRig::FlowRig() {
   engine::Screen::Set(kWidth, kHeight);
   engine::Time::SetFixedDelta(1.0f / 60.0f);
   engine::Time::Start();
-  engine::Random::Reset();
-  engine::Random::Seed(12345);
-  QGame::ResetStatics();
+  ResetAllStatics();
+  EngineCamera::HEIGHT = kHalfHeight;
+  EngineCamera::WIDTH = kHalfHeight * static_cast<float>(kWidth) / static_cast<float>(kHeight);
+  // The controller reads the save file while it is built: every rig starts
+  // without one, in a data folder of this process, never the user's.
+  static const std::string data_dir = [] {
+    char tmpl[] = "/tmp/didovi_flow_data_XXXXXX";
+    return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+  }();
+  engine::Files::SetPersistentDataPath(data_dir);
+  engine::Files::Delete(engine::Files::Join(data_dir, "GameSaveData.txt"));
 
   camera_object = engine::Scene::CreateObject("Main Camera");
   camera = camera_object->AddComponent<engine::Camera>();
@@ -57,7 +71,7 @@ FlowRig::~FlowRig() {
   engine::Input::state() = engine::InputState{};
   engine::Scene::Clear();
   engine::Time::SetFixedDelta(0);
-  QGame::ResetStatics();
+  ResetAllStatics();
 }
 
 void FlowRig::Frame() {
