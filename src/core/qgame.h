@@ -333,9 +333,9 @@ class QGame {
 
   // Calls of the gameplay flow into modules that land with their owners
   // (analytics glue, popups, music and interface sounds, menus, the replay
-  // recorder). Each declaration moves to its
-  // owner's section when that module lands; tests/support/flow_interim.cpp
-  // stands in for them in the test and benchmark executables until then.
+  // recorder). Each declaration moves to its owner's section when that module
+  // lands; tests/support/interim/flow_interim.cpp stands in for them in the
+  // test and benchmark executables until then.
   void AnalyticsEvent1(const std::string& name, const std::string& key, int value);
   void AnalyticsEvent2(const std::string& name, const std::string& key1, int value1, const std::string& key2,
                        int value2);
@@ -356,8 +356,9 @@ class QGame {
   int music_track_playing = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
-
-
+  // The hint search, the danger warning and the tutorial boards are the
+  // board's operations (Grid, core/grid.h); the search's working copy is
+  // `hint_grid` above, the marks are HINT_COL, HINT_ROW and ORIG_COL.
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
   // Everything kept between launches lives in the save store; LoadFromDevice
