@@ -105,3 +105,14 @@ TEST_F(TutorialRun, ColourLineHintUnlocksTheBlockThatCompletesTheLine) {
   ASSERT_TRUE(rig.RunUntil([&] { return g.tutorial_state == TutorialState::DONE; }, 600));
   EXPECT_LT(gr.color_line_attempts, 3);  // it ended on the clear, not on the count
 }
+
+// A game that starts over in the colour-line step (the app was closed during
+// it) counts that step's spawns from zero too.
+struct TutorialFromColourLine : FlowTest {};
+
+TEST_F(TutorialFromColourLine, SpawnsAreCountedFromZero) {
+  gr.color_line_attempts = 5;  // left over from the closed game
+  StartAt(TutorialState::COLOR_LINE);
+  EXPECT_EQ(gr.color_line_attempts, 1);  // the set-up's own spawn
+  EXPECT_EQ(g.tutorial_state, TutorialState::COLOR_LINE);
+}
