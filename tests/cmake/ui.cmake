@@ -1,10 +1,9 @@
-# The menus call into modules not yet on main (pointer input, ads, audio glue,
-# scene drawing); their stand-ins join the core's interim objects, which every
-# executable that builds a whole controller links (tests/cmake/core.cmake).
+# The menus call into modules not yet on main (audio glue, scene drawing);
+# their stand-ins join the core's interim objects, which every executable
+# that builds a whole controller links (tests/cmake/core.cmake).
 # The menu tests link them too. Remove with those stand-ins.
 if(TARGET didovi_core_interim)
   target_sources(didovi_core_interim PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/interim/ui_interim.cpp)
-  target_include_directories(didovi_core_interim PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(TARGET test_ui)
     target_link_libraries(test_ui PRIVATE didovi_core_interim)
   endif()

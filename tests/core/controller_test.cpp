@@ -120,7 +120,9 @@ TEST_F(ControllerTest, StartUpGoesToTheMenuOrStraightIntoTheTutorial) {
     EXPECT_EQ(game->game_state, GameState::GS_INIT) << "visible only next frame";
     Frame(1.0f / 60);
     EXPECT_EQ(game->game_state, c.next);
-    if (c.next == GameState::GS_GAMEPLAY) EXPECT_EQ(game->gameplay_state, GameplayState::INIT);
+    if (c.next == GameState::GS_GAMEPLAY) {
+      EXPECT_EQ(game->gameplay_state, GameplayState::INIT);
+    }
   }
 }
 
@@ -152,6 +154,7 @@ TEST_F(ControllerTest, GameplayStepsTheBoardOnlyInItsPhases) {
   EXPECT_NEAR(grid->state_timer, 1 - 1.0f / 60, 1e-6f) << "paused";
   game->paused = false;
   game->gameplay_state = GameplayState::INIT;
+  game->gameplay_timer = -1;  // the set-up waits for its delay
   Frame(1.0f / 60);
   EXPECT_NEAR(grid->state_timer, 1 - 1.0f / 60, 1e-6f) << "not a board phase";
 }

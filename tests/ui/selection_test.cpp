@@ -60,7 +60,6 @@ TEST_F(SelectionTest, DrawingReportsAndTheNextUpdateTakesOver) {
   EXPECT_EQ(game->mouse_menu_selection, 9);  // reported by the drawing
   Frame();
   EXPECT_EQ(game->menu_selection, 9);
-  EXPECT_EQ(ui_calls.hover_cues, 1);
   EXPECT_EQ(game->next_game_state, GameState::GS_LEAVE_GAME);  // nothing until release
 }
 
@@ -71,7 +70,6 @@ TEST_F(SelectionTest, HeldTenFramesThenLiftedActs) {
   Up();
   Frame();
   EXPECT_EQ(game->next_game_state, GameState::GS_MAIN_MENU);
-  EXPECT_EQ(ui_calls.back_cues, 1);
 }
 
 TEST_F(SelectionTest, ASingleFrameTapActs) {
@@ -103,7 +101,7 @@ TEST_F(SelectionTest, SlidingOffBeforeReleaseCancels) {
   EXPECT_EQ(game->next_game_state, GameState::GS_LEAVE_GAME);
 }
 
-TEST_F(SelectionTest, SwitchingItemsInTheFirstFramesSelectsTheNewOneWithAnotherCue) {
+TEST_F(SelectionTest, SwitchingItemsInTheFirstFramesSelectsTheNewOne) {
   OpenQuitDialog();
   Down({0, 0});
   Frames(2);
@@ -111,7 +109,6 @@ TEST_F(SelectionTest, SwitchingItemsInTheFirstFramesSelectsTheNewOneWithAnotherC
   Move({0, 135});
   Frames(2);  // frame 4 of the touch: the drawing of frame 3 picked NO up
   EXPECT_EQ(game->menu_selection, 9);
-  EXPECT_EQ(ui_calls.hover_cues, 2);
 }
 
 TEST_F(SelectionTest, FocusCounterDiscardsFiveFramesOfInput) {

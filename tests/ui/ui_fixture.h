@@ -2,17 +2,15 @@
 // a finger the test puts down, moves and lifts, and the Escape key.
 //
 // Each Frame() does what one engine frame does for the menus: the logic step
-// (QGame::Update) and then the overlay drawing of the interface pool, whose
-// items hit-test the pointer (there is no render batch, so nothing is
-// written, but every hit test runs). The pointer fields are set as the input
-// module leaves them: while the finger is down `touch_frames` counts up and
-// `mouse_position` is the finger; in the frame after lifting `touch_up` is
-// true and the pointer is parked below the screen.
+// (QGame::Update, whose input step counts the engine's touch) and then the
+// overlay drawing of the interface pool, whose items hit-test the pointer
+// (there is no render batch, so nothing is written, but every hit test runs).
+// The finger's game-space position is put into `mouse_position` directly.
+// Press(id) is a touch whose drawing reported `id`, lifted the next frame.
 #pragma once
 #include "engine/input.h"
 #include "engine/time.h"
 #include "support/core_fixture.h"
-#include "support/ui_interim.h"
 
 namespace didovi::test {
 
@@ -20,7 +18,6 @@ class UiTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    ui_calls = UiCalls{};
     UIElement::ResetStatics();
     engine::Time::SetFixedDelta(1.0f / 60.0f);
     engine::Input::BeginFrame();
@@ -44,18 +41,14 @@ class UiTest : public CoreTest {
     engine::Input::BeginFrame();
     if (escape) engine::Input::state().pressed[static_cast<int>(engine::Key::Escape)] = true;
     escape = false;
-    QGame& g = *game;
-    if (finger) {
-      g.touch_frames += 1;
-      g.touch_up = false;
-      g.mouse_position = pos;
-    } else {
-      g.touch_up = g.touch_frames > 0;
-      g.touch_frames = 0;
-      g.mouse_position = {0, 1000};
-    }
-    g.Update();
-    g.ui_front->Draw();
+    engine::InputState& in = engine::Input::state();
+    in.touch_count = finger ? 1 : 0;
+    in.touches[0].id = 0;
+    // Without a collider the input module leaves the game-space pointer as
+    // it is while a finger is down, and parks it below the screen after.
+    if (finger) game->mouse_position = pos;
+    game->Update();
+    game->ui_front->Draw();
   }
   void Frames(int n) {
     for (int i = 0; i < n; i++) Frame();
@@ -69,15 +62,11 @@ class UiTest : public CoreTest {
   // The release frame of a press of item `id`, as if the previous frame's
   // drawing had found it under the finger.
   void Press(int id) {
-    finger = false;
-    engine::Time::BeginFrame();
-    engine::Input::BeginFrame();
-    game->touch_up = true;
-    game->touch_frames = 0;
-    game->mouse_position = {0, 1000};
+    finger = true;
+    Frame();
     game->mouse_menu_selection = id;
-    game->Update();
-    game->ui_front->Draw();
+    finger = false;
+    Frame();
   }
   // Enters screen `s` as a screen change does (build at once).
   void Enter(GameState s, float timer = 0) {
