@@ -213,7 +213,7 @@ void UIElement::DrawGameOverMenu() {
   const float x = 400 * AppearRev();
   g.ui_bg = true;
   g.ui_bg_dark = true;
-  const bool offer = g.game_over_powerup_used < QGame::SV_GAME_OVER_SAVES && g.game_over_timer >= 0;
+  const bool offer = g.ContinueOffered();
   DrawPanel({x, 0}, 25, 520, 800);
   DrawFrame({x, 0}, 26, 520, 800, g.C_gray8);
   if (offer) DrawFrame({x, 70}, 35, 440, 420, g.C_gray9);
