@@ -11,6 +11,7 @@
 // drawn frame at full alpha and decays with the drawing, not the logic.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/qgame.h"
@@ -51,8 +52,9 @@ void UIElement::DrawHUD() {
     DrawStringSmall(QUtility::ConvertToScore(g.game_score), {hx, QGame::UI_TOP + 40}, 0.8f + 0.2f * f, C, g.C_gray5,
                     1);
     SetFont(1);
-    const std::string level = g.display_level >= 50 ? "50" : std::to_string(g.display_level);
-    DrawStringSmall("DIFFICULTY LEVEL " + level, {hx, QGame::UI_TOP + 10}, 0.5f, C, g.C_gray5, 1);
+    char level[40];  // drawn every frame of play: no heap string
+    std::snprintf(level, sizeof level, "DIFFICULTY LEVEL %d", std::min(g.display_level, 50));
+    DrawStringSmall(level, {hx, QGame::UI_TOP + 10}, 0.5f, C, g.C_gray5, 1);
   }
   SetFont(2);
 

@@ -13,6 +13,7 @@
 // the game-over menu's by the gameplay flow).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/qgame.h"
@@ -135,8 +136,8 @@ void UIElement::DrawOptionsMenu() {
   SelectAndDrawItem("SAVE REPLAY", {x, 0}, 2, !can_share);
   SelectAndDrawItem("HIGH SCORES", {x, 180}, 3, false);
   SetFont(1);
-  DrawStringSmall(std::string(QGame::GAME_NAME) + " v" + engine::Device::AppVersion(), {x, 360}, 0.6f, C,
-                  g.C_gray8, 1);
+  static const std::string version = std::string(QGame::GAME_NAME) + " v" + engine::Device::AppVersion();
+  DrawStringSmall(version, {x, 360}, 0.6f, C, g.C_gray8, 1);
   SetFont(2);
   SelectAndDrawXItem({x + 200, -360}, 9, false);
 }
@@ -199,8 +200,9 @@ void UIElement::DrawShareMenu() {
     DrawTitleSmallProgress({x, 385}, "EXPORT COMPLETE!", 1);
   } else {
     const int p = g.ReplayProgress();
-    DrawTitleSmallProgress({x, 385}, "EXPORT PROGRESS: " + std::to_string(p) + "%",
-                           std::clamp(p * 0.01f, 0.0f, 1.0f));
+    char text[40];
+    std::snprintf(text, sizeof text, "EXPORT PROGRESS: %d%%", p);
+    DrawTitleSmallProgress({x, 385}, text, std::clamp(p * 0.01f, 0.0f, 1.0f));
   }
 }
 
