@@ -70,9 +70,11 @@ void QGame::FlashMenu() {
 }
 
 namespace {
-// Builds the screen's element once the timer has passed `after`.
-bool BuildStep(QGame& g, UIElementType type, int sort, float after = 0) {
-  if (g.menu_timer <= after) return false;
+// Builds the screen's element once the timer has passed 0, sending the
+// screen's analytics event (if it has one) first.
+bool BuildStep(QGame& g, UIElementType type, int sort, const char* event = nullptr) {
+  if (g.menu_timer <= 0) return false;
+  if (event) g.AnalyticsEvent0(event);
   g.ui_front->CreateUIElement(QGame::SCREEN_CENTER, sort, type);
   g.menu_state = 1;
   return true;
@@ -283,12 +285,7 @@ void QGame::OptionsUpdate() {
   MouseSelectUpdate();
   menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
-    case 0:
-      if (menu_timer > 0) {
-        AnalyticsEvent0("Options_Menu_Shown");
-        BuildStep(*this, UIElementType::OPTIONS_MENU, 4500);
-      }
-      break;
+    case 0: BuildStep(*this, UIElementType::OPTIONS_MENU, 4500, "Options_Menu_Shown"); break;
     case 1: {
       if (!MenuActs(9)) break;
       const int id = menu_selection;
@@ -366,12 +363,7 @@ void QGame::LeaderboardUpdate() {
   MouseSelectUpdate();
   menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
-    case 0:
-      if (menu_timer > 0) {
-        AnalyticsEvent0("High_Score_View");
-        BuildStep(*this, UIElementType::HIGH_SCORE_MENU, 4000);
-      }
-      break;
+    case 0: BuildStep(*this, UIElementType::HIGH_SCORE_MENU, 4000, "High_Score_View"); break;
     case 1:
       if (!MenuActs(9)) break;
       if (menu_selection == 1) {
@@ -393,11 +385,7 @@ void QGame::ShareUpdate() {
   menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0:
-      if (menu_timer > 0) {
-        AnalyticsEvent0("Share_Start");
-        ReplayClearProgress();
-        BuildStep(*this, UIElementType::SHARE_MENU, 4000);
-      }
+      if (BuildStep(*this, UIElementType::SHARE_MENU, 4000, "Share_Start")) ReplayClearProgress();
       break;
     case 1:
       if (!MenuActs(9)) break;

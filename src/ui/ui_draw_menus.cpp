@@ -72,48 +72,41 @@ void UIElement::DrawGameTitle() {
 // Dialogs: quit, enjoy-the-game, notifications
 // ============================================================================
 
+// The three dialogs: a white panel in two frames, a title and two buttons,
+// the affirmative one (0) above "no" (9).
+static void DrawDialog(UIElement& e, float w, float frame_w, Vec2 title_at, StringOffset title_align,
+                       std::string_view title, const Color& title_color, std::string_view yes, std::string_view no,
+                       float no_y) {
+  QGame& g = *e.game;
+  const float x = 400 * e.AppearRev();
+  e.DrawPanel({x, 0}, 25, w, 500);
+  e.DrawFrame({x, 0}, 26, w, 500, g.C_gray8);
+  e.DrawFrame({x, 0}, 32, frame_w, 420, g.C_gray9);
+  e.SetFont(1);
+  e.DrawStringSmall(title, {x + title_at.x, title_at.y}, 0.8f, title_align, title_color, 1);
+  e.SetFont(2);
+  e.SelectAndDrawItem(yes, {x, 0}, 0, false);
+  e.SelectAndDrawItem(no, {x, no_y}, 9, false);
+}
+
 void UIElement::DrawLeaveMenu() {
   QGame& g = *game;
-  const float x = 400 * AppearRev();
-  g.DrawQuadUI(position, 1000, 2000, g.C_gray9, 0.9f * alpha, BOX_SOLID0);
-  DrawPanel({x, 0}, 25, 520, 500);
-  DrawFrame({x, 0}, 26, 520, 500, g.C_gray8);
-  DrawFrame({x, 0}, 32, 440, 420, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("EXIT DIDOVI?", {x, -144}, 0.8f, C, g.C_ha3, 1);
-  SetFont(2);
-  SelectAndDrawItem("YES", {x, 0}, 0, false);
-  SelectAndDrawItem("NO", {x, 135}, 9, false);
+  g.DrawQuadUI(position, 1000, 2000, g.C_gray9, 0.9f * alpha, BOX_SOLID0);  // a veil, no backdrop request
+  DrawDialog(*this, 520, 440, {0, -144}, C, "EXIT DIDOVI?", g.C_ha3, "YES", "NO", 135);
 }
 
 void UIElement::DrawEnjoyMenu() {
   QGame& g = *game;
-  const float x = 400 * AppearRev();
   g.ui_bg = true;
   g.ui_bg_dark = true;
-  DrawPanel({x, 0}, 25, 520, 500);
-  DrawFrame({x, 0}, 26, 520, 500, g.C_gray8);
-  DrawFrame({x, 0}, 32, 440, 420, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("ENJOYING THE GAME?", {x, -144}, 0.8f, C, g.C_ha3, 1);
-  SetFont(2);
-  SelectAndDrawItem("IT'S AWESOME", {x, 0}, 0, false);
-  SelectAndDrawItem("NOT YET", {x, 135}, 9, false);
+  DrawDialog(*this, 520, 440, {0, -144}, C, "ENJOYING THE GAME?", g.C_ha3, "IT'S AWESOME", "NOT YET", 135);
 }
 
 void UIElement::DrawNotificationMenu() {
   QGame& g = *game;
-  const float x = 400 * AppearRev();
   g.ui_bg = true;
   g.ui_bg_dark = true;
-  DrawPanel({x, 0}, 25, 480, 500);
-  DrawFrame({x, 0}, 26, 480, 500, g.C_gray8);
-  DrawFrame({x, 0}, 32, 400, 420, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("ALLOW DIDOVI TO NOTIFY YOU?", {x - 210, -180}, 0.8f, L, g.C_hi3, 1);
-  SetFont(2);
-  SelectAndDrawItem("SURE", {x, 0}, 0, false);
-  SelectAndDrawItem("NO", {x, 180}, 9, false);
+  DrawDialog(*this, 480, 400, {-210, -180}, L, "ALLOW DIDOVI TO NOTIFY YOU?", g.C_hi3, "SURE", "NO", 180);
 }
 
 // ============================================================================
