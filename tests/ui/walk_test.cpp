@@ -27,8 +27,8 @@ class WalkTest : public UiTest {
 };
 
 TEST_F(WalkTest, MenuGamePauseSettingsGameMenu) {
-  // Start-up has chosen the main menu (the tutorial was played before).
-  Enter(GameState::GS_MAIN_MENU, 0.5f);
+  // From start-up: the tutorial was played before, so the main menu comes.
+  game->Initialize();
   MainMenu();
   Tap(kPlay);
   ASSERT_TRUE(InPlay());
