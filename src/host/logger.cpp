@@ -9,6 +9,8 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 
+namespace didovi {
+
 namespace {
 
 struct SettingsCache {
@@ -133,3 +135,5 @@ void Logger::Write(std::string_view message, LogGroups group, LogLevel level) {
 void Logger::Log(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Info); }
 void Logger::LogWarning(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Warnings); }
 void Logger::LogError(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Errors); }
+
+}  // namespace didovi

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+namespace didovi {
+
 enum class LogGroups : int {
   Ungrouped = 1,
   Gameplay = 2,
@@ -82,3 +84,5 @@ class Logger {
  private:
   static void Write(std::string_view message, LogGroups group, LogLevel level);
 };
+
+}  // namespace didovi

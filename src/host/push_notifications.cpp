@@ -3,6 +3,8 @@
 
 #include "host/logger.h"
 
+namespace didovi {
+
 void PushNotifications::OnCreated() {
   SingletonComponent<PushNotifications>::OnCreated();
   if (initializeOnStart) Initialize();
@@ -35,3 +37,5 @@ void PushNotifications::HandleNotificationOpened(const PushOpenedResult& result)
                   PushActionTypeName(result.actionType) + ", ActionID: " + result.actionID,
               LogGroups::Ungrouped);
 }
+
+}  // namespace didovi

@@ -14,6 +14,8 @@
 #include "host/singleton_component.h"
 #include "platform/push_client.h"
 
+namespace didovi {
+
 class PushNotifications : public SingletonComponent<PushNotifications> {
  public:
   // Scene settings.
@@ -41,3 +43,5 @@ class PushNotifications : public SingletonComponent<PushNotifications> {
   std::string user_id_;
   std::string push_token_;
 };
+
+}  // namespace didovi

@@ -19,6 +19,8 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 
+namespace didovi {
+
 // The simple name of a type: "AdManager" for Corvix::Ads::AdManager.
 template <class T>
 std::string SimpleTypeName() {
@@ -60,3 +62,5 @@ class SingletonComponent : public engine::Component {
  private:
   static inline SingletonComponent* instance_ = nullptr;
 };
+
+}  // namespace didovi

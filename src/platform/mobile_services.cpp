@@ -3,6 +3,8 @@
 
 #include "engine/log.h"
 
+namespace didovi {
+
 namespace {
 bool g_initialized = false;
 int g_init_count = 0;
@@ -55,3 +57,5 @@ void MobileServices::Reset() {
   g_initialized = false;
   g_init_count = 0;
 }
+
+}  // namespace didovi

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace didovi {
+
 class MobileServices {
  public:
   static bool IsInitialized();
@@ -45,3 +47,5 @@ class MobileServices {
   static int init_count();
   static void Reset();
 };
+
+}  // namespace didovi

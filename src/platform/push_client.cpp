@@ -3,6 +3,8 @@
 
 #include "engine/log.h"
 
+namespace didovi {
+
 namespace {
 struct ClientState {
   PushClient::Record record;
@@ -56,3 +58,5 @@ const PushClient::Record& PushClient::record() { return State().record; }
 void PushClient::SetState(const PushPermissionSubscriptionState& state) { State().state = state; }
 
 void PushClient::Reset() { State() = ClientState{}; }
+
+}  // namespace didovi

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace didovi {
+
 enum class PushActionType { Opened, ActionTaken };
 
 struct PushOpenedResult {
@@ -59,3 +61,5 @@ class PushClient {
   static void SetState(const PushPermissionSubscriptionState& state);
   static void Reset();
 };
+
+}  // namespace didovi

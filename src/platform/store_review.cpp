@@ -3,6 +3,8 @@
 
 #include "engine/log.h"
 
+namespace didovi {
+
 namespace {
 int g_requests = 0;
 }
@@ -13,3 +15,5 @@ void StoreReview::RequestReview() {
 }
 
 int StoreReview::request_count() { return g_requests; }
+
+}  // namespace didovi

@@ -35,9 +35,9 @@ void Application::LogStartupTime() {
   char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%d/%d/%04d %02d:%02d:%02d", now.Month(), now.Day(), now.Year(), now.Hour(),
                 now.Minute(), now.Second());
-  Logger::Log(std::string("[") + stamp + "]: Time Since Engine Startup: " + std::to_string(inhouse_ms) +
+  didovi::Logger::Log(std::string("[") + stamp + "]: Time Since Engine Startup: " + std::to_string(inhouse_ms) +
                   "ms : 0ms First Startup: " + (first_startup_ ? "True" : "False"),
-              LogGroups::System);
+              didovi::LogGroups::System);
 }
 
 void Application::OnFrame() {
