@@ -1,6 +1,65 @@
-// Didovi: the program. Parses the command line and runs the engine.
+// Didovi: the program. Parses the command line, starts the engine with the
+// headless or the SDL backend, builds the scene and runs it.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
 #include "engine/log.h"
-int main() {
-  engine::log::Info("didovi");
-  return 0;
+#include "engine/scene.h"
+#ifdef DIDOVI_HAVE_SDL
+#include "engine/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+// The one place where the game's scene is put together.
+void BuildScene() {}
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::EngineConfig config;
+  bool help = false;
+  std::string message;
+  if (!engine::ParseCommandLine(argc, argv, config, help, message)) {
+    std::fprintf(stderr, "didovi: %s\n", message.c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(message.c_str(), stdout);
+    return 0;
+  }
+
+  std::unique_ptr<engine::Backend> backend;
+  if (config.headless) {
+    backend = engine::CreateHeadlessBackend();
+  } else {
+#ifdef DIDOVI_HAVE_SDL
+    if (!HaveDisplay()) {
+      std::fprintf(stderr, "didovi: no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless\n");
+      return 1;
+    }
+    backend = engine::CreateSdlBackend();
+#else
+    (void)HaveDisplay;
+    std::fprintf(stderr, "didovi: this build has no window backend; run with --headless\n");
+    return 1;
+#endif
+  }
+
+  std::string error;
+  if (!engine::Engine::Init(config, std::move(backend), &error)) {
+    std::fprintf(stderr, "didovi: %s\n", error.c_str());
+    return 1;
+  }
+  BuildScene();
+  return engine::Engine::Run();
 }

@@ -40,28 +40,6 @@ class LowPassFilter : public Component {
   float lowpassResonanceQ = 1;
 };
 
-class AudioSource : public Component {
- public:
-  AudioSource();
-  ~AudioSource() override;
-  AudioClip* clip = nullptr;
-  float volume = 1;
-  float pitch = 1;
-  float panStereo = 0;  // -1 left .. 1 right
-  bool loop = false;
-  int priority = 128;   // 0 highest
-  MixerGroup* outputAudioMixerGroup = nullptr;
-
-  void Play();
-  void Stop();
-  void Pause();
-  bool isPlaying() const;
-  int timeSamples() const;      // play position in samples of the clip
-  void SetTimeSamples(int pos);
-
-  int voice = -1;  // backend voice index
-};
-
 // The backend's side of audio. One voice per AudioSource.
 class AudioDevice {
  public:
@@ -83,6 +61,41 @@ class AudioDevice {
   virtual void SetPosition(int voice, int sample) = 0;
   // Called once per frame by the engine (push parameter changes, advance virtual time).
   virtual void FrameUpdate(float dt) = 0;
+};
+
+// The headless device: no sound, plays in virtual time. A voice is busy for
+// the clip's samples / (frequency * pitch) seconds of FrameUpdate time; a
+// looping voice stays busy. Also the device used before the engine starts.
+std::unique_ptr<AudioDevice> CreateVirtualAudioDevice();
+
+class AudioSource : public Component {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+  AudioClip* clip = nullptr;
+  float volume = 1;
+  float pitch = 1;
+  float panStereo = 0;  // -1 left .. 1 right
+  bool loop = false;
+  int priority = 128;   // 0 highest
+  MixerGroup* outputAudioMixerGroup = nullptr;
+
+  void Play();
+  void Stop();
+  void Pause();
+  bool isPlaying() const;
+  int timeSamples() const;      // play position in samples of the clip
+  void SetTimeSamples(int pos);
+
+  int voice = -1;  // backend voice index
+
+  // Engine side: the parameters handed to the device; PushAll sends the
+  // current ones of every playing source (once per frame).
+  AudioDevice::VoiceParams Params() const;
+  static void PushAll();
+
+ private:
+  int start_sample_ = 0;  // where the next Play starts (SetTimeSamples while stopped, Pause)
 };
 
 }  // namespace engine

@@ -18,6 +18,8 @@ class Capture {
   static int PendingCount();
   static RenderTexture* Pending(int i);
   static void ClearPending();
+  // A render texture going away leaves the list (called by ~Texture).
+  static void Forget(const void* target);
 };
 
 }  // namespace engine

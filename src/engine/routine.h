@@ -42,6 +42,7 @@
 namespace engine {
 
 class Component;
+class Signal;
 struct WebRequest;
 
 // ----------------------------------------------------------------------------
@@ -62,12 +63,22 @@ class Scheduler {
   static void Post(std::coroutine_handle<> h);
   // Thread-safe: run fn on the main thread as soon as possible.
   static void PostFunction(std::function<void()> fn);
+  // Resume h once the signal has been set (after the generation seen at the wait).
+  static void ResumeOnSignal(std::coroutine_handle<> h, const Signal* signal);
+  // Resume h once the web request is done.
+  static void ResumeOnWeb(std::coroutine_handle<> h, std::shared_ptr<WebRequest> request);
+  // Drops every pending resumption of h (its frame is going away).
+  static void Cancel(std::coroutine_handle<> h);
 
   // Engine side.
   static void RunDue();        // the "due routines and tasks" phase
   static void RunEndOfFrame();
   static size_t PendingCount();
   static void Clear();         // destroys nothing; drops every pending resumption
+
+  // Engine side: every resume of a routine or task goes through Resume, so a
+  // routine stopped while it runs is freed once it has suspended again.
+  static void Resume(std::coroutine_handle<> h);
 };
 
 // ----------------------------------------------------------------------------
@@ -75,23 +86,35 @@ class Scheduler {
 // ----------------------------------------------------------------------------
 class Routine {
  public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+  // At its end a routine leaves its owner's list and frees its own frame
+  // (unless it was stopped, then the scheduler frees it).
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Handle h) noexcept;
+    void await_resume() const noexcept {}
+  };
   struct promise_type {
     Component* owner = nullptr;
-    bool* alive_flag = nullptr;  // cleared when the routine ends
+    bool* alive_flag = nullptr;  // cleared when the routine ends or is stopped
+    bool stopped = false;        // stopped while running; freed by the scheduler
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
-
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
   Routine& operator=(Routine&& o) noexcept;
   ~Routine();
   Handle Release() { return std::exchange(h_, {}); }
+
+  // Engine side (Component::StartRoutine / StopAllRoutines).
+  static void Start(Component* owner, Routine routine);
+  static void Stop(std::coroutine_handle<> h);
 
  private:
   Handle h_{};
@@ -143,6 +166,7 @@ struct TaskStateBase {
   bool done = false;
   std::coroutine_handle<> continuation{};
   bool detached = false;
+  bool detached_logged = false;
 };
 template <class T>
 struct TaskState : TaskStateBase {
@@ -154,15 +178,16 @@ struct TaskState<void> : TaskStateBase {};
 struct FinalAwaiter {
   bool await_ready() const noexcept { return false; }
   template <class P>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
     auto& st = *h.promise().state;
     st.done = true;
     if (st.continuation) {
       // Continuations go through the scheduler so they always resume on the
       // main thread in the routine phase.
-      Scheduler::Post(st.continuation);
+      Scheduler::Post(std::exchange(st.continuation, {}));
     }
-    return std::noop_coroutine();
+    // Nobody owns a detached task's frame: it frees itself at its end.
+    if (st.detached) h.destroy();
   }
   void await_resume() const noexcept {}
 };
@@ -178,7 +203,10 @@ class Task {
     detail::FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() {
       state->error = std::current_exception();
-      if (state->detached) detail::LogDetachedError(state->error);
+      if (state->detached) {
+        detail::LogDetachedError(state->error);
+        state->detached_logged = true;
+      }
     }
   };
   struct promise_value : promise_base {
@@ -211,6 +239,7 @@ class Task {
   bool done() const { return state_ && state_->done; }
 
   bool await_ready() const noexcept { return state_->done; }
+  // Note: awaiting a task whose error is already stored rethrows it here.
   void await_suspend(std::coroutine_handle<> h) { state_->continuation = h; }
   T await_resume() {
     if (state_->error) std::rethrow_exception(state_->error);
@@ -218,7 +247,18 @@ class Task {
   }
 
   // Keeps the coroutine alive with nobody awaiting it; frees it when done.
-  void Detach();
+  // A detached task has no awaiter any more: its continuation is dropped.
+  void Detach() {
+    if (!h_) return;
+    if (state_->done) {
+      if (state_->error && !state_->detached_logged) detail::LogDetachedError(state_->error);
+      h_.destroy();
+    } else {
+      state_->detached = true;
+      state_->continuation = {};
+    }
+    h_ = {};
+  }
 
  private:
   Task(std::coroutine_handle<> h, std::shared_ptr<detail::TaskState<T>> s) : h_(h), state_(std::move(s)) {}
@@ -250,15 +290,22 @@ struct Delay {
 };
 
 // One-shot event: awaiting a set signal continues at once.
+// Waiters are kept by the scheduler, so a stopped routine leaves no handle
+// behind; a waiter resumes when the signal was set after it began waiting,
+// even if it was Reset again before the routine phase came.
 class Signal {
  public:
-  void Set();
+  void Set() {
+    set_ = true;
+    ++generation_;
+  }
   bool IsSet() const { return set_; }
   void Reset() { set_ = false; }
+  unsigned generation() const { return generation_; }
   struct Awaiter {
     Signal* s;
     bool await_ready() const noexcept { return s->set_; }
-    void await_suspend(std::coroutine_handle<> h) { s->waiters_.push_back(h); }
+    void await_suspend(std::coroutine_handle<> h) { Scheduler::ResumeOnSignal(h, s); }
     void await_resume() const noexcept {}
   };
   Awaiter Wait() { return Awaiter{this}; }
@@ -266,7 +313,7 @@ class Signal {
 
  private:
   bool set_ = false;
-  std::vector<std::coroutine_handle<>> waiters_;
+  unsigned generation_ = 0;
 };
 
 // Runs fn on a worker thread; the awaiting coroutine resumes on the main

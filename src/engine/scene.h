@@ -18,6 +18,7 @@
 // Steps run over objects in creation order, components in the order added.
 // Destroying an object stops its components' routines and calls no more steps.
 #pragma once
+#include <coroutine>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,8 +56,10 @@ class Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class Routine;
   SceneObject* object_ = nullptr;
   bool first_frame_done_ = false;
+  std::vector<std::coroutine_handle<>> routines_;  // running routines this component owns
 };
 
 class SceneObject {

@@ -50,6 +50,7 @@ class WebTransport {
   virtual void Poll() = 0;
   virtual void Abort(const std::shared_ptr<WebRequest>& req) = 0;
   virtual int Active() const = 0;
+  virtual void AbortAll() {}
 };
 
 struct WebSettings {
@@ -69,6 +70,7 @@ class Web {
   static void SetTransport(WebTransport* transport);
   static WebTransport& transport();
   static void Poll();  // engine side, once per frame
+  static void AbortAll();  // engine side, at shutdown: every request of the transport
 };
 
 }  // namespace engine

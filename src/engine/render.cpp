@@ -1,0 +1,200 @@
+// render.cpp - textures (PNG through libpng), meshes, renderers, the camera
+// and box colliders.
+#include "engine/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <png.h>
+
+#include "engine/capture.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/screen.h"
+
+namespace engine {
+
+// ============================================================================
+// Textures
+// ============================================================================
+Texture::~Texture() {
+  Capture::Forget(this);
+  if (handle != 0 && Engine::initialized()) Engine::backend().ReleaseTexture(*this);
+}
+
+std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    log::Error("texture: cannot read " + path + ": " + image.message);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    log::Error("texture: " + path + " has an unusable size");
+    png_image_free(&image);
+    return nullptr;
+  }
+  auto tex = std::make_unique<Texture>();
+  tex->width = static_cast<int>(image.width);
+  tex->height = static_cast<int>(image.height);
+  tex->pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, tex->pixels.data(), 0, nullptr)) {
+    log::Error("texture: cannot decode " + path + ": " + image.message);
+    png_image_free(&image);
+    return nullptr;
+  }
+  const size_t slash = path.find_last_of('/');
+  tex->name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = tex->name.rfind('.');
+  if (dot != std::string::npos) tex->name.resize(dot);
+  tex->dirty = true;
+  return tex;
+}
+
+bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {
+  if (Engine::initialized()) return Engine::backend().ReadTexture(*this, rgba);
+  if (pixels.size() != static_cast<size_t>(width) * height * 4) return false;
+  rgba = pixels;
+  return true;
+}
+
+// ============================================================================
+// Meshes
+// ============================================================================
+void Mesh::Clear() {
+  ++calls.clear;
+  vertices.clear();
+  uvs.clear();
+  colors.clear();
+  triangles.clear();
+  vertices_dirty = triangles_dirty = true;
+}
+
+void Mesh::SetVertices(const Vec3* v, int count) {
+  ++calls.vertices;
+  vertices.assign(v, v + std::max(count, 0));
+  vertices_dirty = true;
+}
+
+void Mesh::SetUVs(const Vec2* uv, int count) {
+  ++calls.uvs;
+  uvs.assign(uv, uv + std::max(count, 0));
+  vertices_dirty = true;
+}
+
+void Mesh::SetColors(const Color* c, int count) {
+  ++calls.colors;
+  colors.assign(c, c + std::max(count, 0));
+  vertices_dirty = true;
+}
+
+void Mesh::SetTriangles(const uint16_t* indices, int count) {
+  ++calls.triangles;
+  triangles.assign(indices, indices + std::max(count, 0));
+  triangles_dirty = true;
+}
+
+// ============================================================================
+// Renderers
+// ============================================================================
+namespace {
+std::vector<MeshRenderer*>& Renderers() {
+  static std::vector<MeshRenderer*> v;
+  return v;
+}
+uint64_t g_renderer_count = 0;
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> v;
+  return v;
+}
+}  // namespace
+
+MeshRenderer::MeshRenderer() : order(g_renderer_count++) { Renderers().push_back(this); }
+
+MeshRenderer::~MeshRenderer() {
+  auto& r = Renderers();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+MeshFilter* MeshRenderer::filter() const { return object() ? object()->GetComponent<MeshFilter>() : nullptr; }
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return Renderers(); }
+
+// ============================================================================
+// Camera
+// ============================================================================
+Camera::Camera() {
+  if (Screen::height > 0) aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+  Cameras().push_back(this);
+}
+
+Camera::~Camera() {
+  auto& c = Cameras();
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+Camera* Camera::main() {
+  for (Camera* c : Cameras())
+    if (!c->object() || !c->object()->destroyed()) return c;
+  return nullptr;
+}
+
+Ray Camera::ScreenPointToRay(Vec3 screen_point) const {
+  const Vec3 p = object() ? object()->position : Vec3{};
+  const float w = Screen::width > 0 ? static_cast<float>(Screen::width) : 1.0f;
+  const float h = Screen::height > 0 ? static_cast<float>(Screen::height) : 1.0f;
+  const float nx = screen_point.x / w * 2.0f - 1.0f;
+  const float ny = screen_point.y / h * 2.0f - 1.0f;
+  Ray r;
+  r.origin = Vec3{p.x + nx * orthographicSize * aspect, p.y + ny * orthographicSize, p.z + nearClip};
+  r.direction = Vec3{0, 0, 1};
+  return r;
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Vec3 p = object() ? object()->position : Vec3{};
+  const float half_h = orthographicSize != 0 ? orthographicSize : 1.0f;
+  const float half_w = half_h * (aspect != 0 ? aspect : 1.0f);
+  const float nx = (world.x - p.x) / half_w;
+  const float ny = (world.y - p.y) / half_h;
+  return Vec2{(nx + 1.0f) * 0.5f * static_cast<float>(Screen::width),
+              (ny + 1.0f) * 0.5f * static_cast<float>(Screen::height)};
+}
+
+// ============================================================================
+// Box collider
+// ============================================================================
+// Slab test. A ray that starts inside the box does not hit it.
+bool BoxCollider::Raycast(const Ray& ray, RaycastHit* hit, float max_distance) const {
+  const Vec3 pos = object() ? object()->position : Vec3{};
+  const float c[3] = {pos.x + center.x, pos.y + center.y, pos.z + center.z};
+  const float half[3] = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
+  const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+  float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+  const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(len > 0)) return false;
+  for (float& x : d) x /= len;
+  float tmin = 0, tmax = max_distance;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = c[i] - half[i], hi = c[i] + half[i];
+    if (o[i] < lo || o[i] > hi) inside = false;
+    if (d[i] == 0) {
+      if (o[i] < lo || o[i] > hi) return false;
+      continue;
+    }
+    float t0 = (lo - o[i]) / d[i], t1 = (hi - o[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    tmin = std::max(tmin, t0);
+    tmax = std::min(tmax, t1);
+    if (tmin > tmax) return false;
+  }
+  if (inside) return false;
+  if (hit) {
+    hit->distance = tmin;
+    hit->point = Vec3{o[0] + d[0] * tmin, o[1] + d[1] * tmin, o[2] + d[2] * tmin};
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+// web.cpp - web requests over libcurl's multi interface.
+//
+// All curl calls happen on the main thread: Start adds an easy handle to
+// the multi handle, Poll (once per frame) lets curl move every transfer
+// along and completes the finished ones. Only http and https are allowed,
+// TLS peers and host names are verified and redirects are not followed. A
+// reply with any status is a reply; network_error means no reply came.
+#include "engine/web.h"
+
+#include <algorithm>
+#include <cctype>
+#include <curl/curl.h>
+#include <mutex>
+
+#include "engine/log.h"
+
+namespace engine {
+
+std::string WebRequest::ResponseHeader(const std::string& name) const {
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
+  for (const auto& [k, v] : response_headers)
+    if (same(k, name)) return v;
+  return "";
+}
+
+namespace {
+
+WebSettings g_settings;
+
+void Fail(WebRequest& r, const std::string& why) {
+  r.network_error = true;
+  r.error = why;
+  r.status = 0;
+  r.done = true;
+}
+
+bool AllowedScheme(const std::string& url) {
+  std::string lower;
+  for (size_t i = 0; i < url.size() && i < 8; ++i) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+// ============================================================================
+// The libcurl transport
+// ============================================================================
+class CurlTransport : public WebTransport {
+ public:
+  CurlTransport() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+  }
+
+  void Start(std::shared_ptr<WebRequest> req) override {
+    if (!AllowedScheme(req->url)) {
+      Fail(*req, "unsupported URL (only http and https): " + req->url);
+      return;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->req = req;
+    CURL* e = curl_easy_init();
+    if (!e || !multi_) {
+      Fail(*req, "cannot start a transfer");
+      if (e) curl_easy_cleanup(e);
+      return;
+    }
+    t->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, req->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, g_settings.connect_timeout_ms);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, g_settings.total_timeout_ms);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransport::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlTransport::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+
+    const std::string& m = req->method;
+    if (m == "GET" && req->body.empty()) {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (m == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+      if (!req->body.empty() || m == "POST" || m == "PUT" || m == "PATCH") {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req->body.c_str());
+      }
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+    }
+    t->headers = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [k, v] : req->headers) {
+      // Header text must not break the request apart.
+      if (k.find_first_of("\r\n:") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) {
+        log::Warning("web: dropping a header with a line break or colon in its name: " + k);
+        continue;
+      }
+      const std::string line = v.empty() ? k + ";" : k + ": " + v;
+      t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+      Fail(*req, "cannot start a transfer");
+      return;  // ~Transfer cleans up
+    }
+    transfers_.push_back(std::move(t));
+  }
+
+  void Poll() override {
+    if (transfers_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      const CURLcode code = msg->data.result;
+      auto it = std::find_if(transfers_.begin(), transfers_.end(), [t](const auto& p) { return p.get() == t; });
+      if (it == transfers_.end()) continue;
+      WebRequest& r = *t->req;
+      if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = status;
+        r.upload_progress = r.download_progress = 1;
+        r.done = true;
+      } else {
+        std::string why = curl_easy_strerror(code);
+        if (t->errbuf[0]) why += std::string(": ") + t->errbuf;
+        r.response_body.clear();
+        Fail(r, why);
+      }
+      curl_multi_remove_handle(multi_, t->easy);
+      transfers_.erase(it);
+    }
+  }
+
+  void Abort(const std::shared_ptr<WebRequest>& req) override {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& p) { return p->req == req; });
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(multi_, (*it)->easy);
+    req->aborted = true;
+    Fail(*req, "aborted");
+    transfers_.erase(it);
+  }
+
+  void AbortAll() override {
+    while (!transfers_.empty()) {
+      auto req = transfers_.back()->req;
+      Abort(req);
+    }
+  }
+
+  int Active() const override { return static_cast<int>(transfers_.size()); }
+
+ private:
+  struct Transfer {
+    std::shared_ptr<WebRequest> req;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    ~Transfer() {
+      if (easy) curl_easy_cleanup(easy);
+      if (headers) curl_slist_free_all(headers);
+    }
+  };
+
+  static size_t OnBody(char* p, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->req->response_body.append(p, size * n);
+    return size * n;
+  }
+
+  static size_t OnHeader(char* p, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(p, size * n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+      // A new response (after "100 Continue", say): only the last one's headers count.
+      t->req->response_headers.clear();
+    } else if (!line.empty()) {
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        const size_t first = value.find_first_not_of(" \t");
+        value = first == std::string::npos ? "" : value.substr(first);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        t->req->response_headers.emplace_back(line.substr(0, colon), std::move(value));
+      }
+    }
+    return size * n;
+  }
+
+  static int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dltotal > 0) t->req->download_progress = static_cast<float>(static_cast<double>(dlnow) / dltotal);
+    if (ultotal > 0) t->req->upload_progress = static_cast<float>(static_cast<double>(ulnow) / ultotal);
+    return 0;
+  }
+
+  CURLM* multi_ = nullptr;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+WebTransport* g_transport = nullptr;
+
+CurlTransport& Curl() {
+  static CurlTransport* t = new CurlTransport();  // lives for the program
+  return *t;
+}
+
+}  // namespace
+
+// ============================================================================
+// Web
+// ============================================================================
+std::shared_ptr<WebRequest> Web::Send(WebRequest request) {
+  auto req = std::make_shared<WebRequest>(std::move(request));
+  req->done = req->network_error = req->aborted = false;
+  req->error.clear();
+  req->status = 0;
+  req->response_body.clear();
+  req->response_headers.clear();
+  req->upload_progress = req->download_progress = 0;
+  transport().Start(req);
+  return req;
+}
+
+Task<std::shared_ptr<WebRequest>> Web::Fetch(WebRequest request) {
+  auto req = Send(std::move(request));
+  co_await WaitWeb(req);
+  co_return req;
+}
+
+void Web::Abort(const std::shared_ptr<WebRequest>& req) {
+  if (req && !req->done) transport().Abort(req);
+}
+
+WebSettings& Web::settings() { return g_settings; }
+void Web::SetTransport(WebTransport* transport) { g_transport = transport; }
+WebTransport& Web::transport() { return g_transport ? *g_transport : Curl(); }
+void Web::Poll() { transport().Poll(); }
+void Web::AbortAll() { transport().AbortAll(); }
+
+}  // namespace engine
