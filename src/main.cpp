@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!engine::Engine::Init(config, std::move(backend), &error)) {
-    std::fprintf(stderr, "didovi: %s\n", error.c_str());
+    if (config.headless) {
+      std::fprintf(stderr, "didovi: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "didovi: cannot open a window (%s); run with --headless\n", error.c_str());
+    }
     return 1;
   }
   BuildScene();

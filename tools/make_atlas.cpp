@@ -50,18 +50,6 @@ void write_table(std::ostream& o, const char* name, const GlyphSheet& g) {
   o << "};\n";
 }
 
-bool write_if_changed(const std::string& path, const std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::stringstream old;
-    old << in.rdbuf();
-    if (old.str() == text) return true;
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return bool(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +95,9 @@ int main(int argc, char** argv) {
   o << "\n";
   write_table(o, "kGlyphTable2", font2);
   o << "\n}  // namespace didovi\n";
-  if (!write_if_changed(table_path, o.str())) {
+  std::ofstream table(table_path, std::ios::binary);
+  table << o.str();
+  if (!table.flush()) {
     std::fprintf(stderr, "cannot write %s\n", table_path.c_str());
     return 1;
   }

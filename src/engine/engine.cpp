@@ -305,7 +305,7 @@ void Engine::RunFrame() {
 int Engine::Run() {
   EngineState& s = E();
   if (!s.initialized) return 1;
-  while (!s.quit) RunFrame();
+  while (!s.quit && !(s.config.frames >= 0 && s.frames_run >= s.config.frames)) RunFrame();
   Shutdown();
   return 0;
 }

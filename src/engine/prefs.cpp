@@ -95,7 +95,9 @@ void Prefs::Load(const std::string& path) {
   }
   for (const auto& [key, entry] : doc["values"].items()) {
     if (entry.is_object() && entry.size() == 1) {
-      const auto& [type, v] = *entry.items().begin();
+      const auto it = entry.begin();
+      const std::string& type = it.key();
+      const nlohmann::json& v = it.value();
       if (type == "int" && v.is_number_integer()) {
         const auto n = v.get<long long>();
         if (n >= INT32_MIN && n <= INT32_MAX) {

@@ -183,7 +183,23 @@ void Scheduler::Cancel(std::coroutine_handle<> h) {
   for (auto& e : s.ready) kill(e);
   for (auto& x : s.end_of_frame) if (x == h) x = {};
   for (auto& x : s.end_running) if (x == h) x = {};
+  std::lock_guard<std::mutex> lock(s.inbox_mutex);
+  for (auto& e : s.inbox) kill(e);
 }
+
+void Scheduler::ForgetSignal(const Signal* signal) {
+  State& s = S();
+  auto drop = [signal](Entry& e) {
+    if (e.kind == Kind::OnSignal && e.signal == signal) {
+      e.kind = Kind::Dead;
+      e.h = {};
+    }
+  };
+  for (auto& e : s.waiting) drop(e);
+  for (auto& e : s.ready) drop(e);
+}
+
+Signal::~Signal() { Scheduler::ForgetSignal(this); }
 
 void Scheduler::Resume(std::coroutine_handle<> h) {
   State& s = S();
@@ -218,9 +234,9 @@ void Scheduler::RunDue() {
     }
     s.waiting.resize(w);
     if (s.ready.empty()) break;
-    std::sort(s.ready.begin(), s.ready.end(), [](const Entry& a, const Entry& b) {
-      return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
+    auto before = [](const Entry& a, const Entry& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); };
+    // Usually already in order (queued in time order): check before sorting.
+    if (!std::is_sorted(s.ready.begin(), s.ready.end(), before)) std::sort(s.ready.begin(), s.ready.end(), before);
     for (size_t i = 0; i < s.ready.size(); ++i) {
       Entry& e = s.ready[i];
       if (e.kind == Kind::Dead) continue;

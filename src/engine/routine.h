@@ -69,6 +69,8 @@ class Scheduler {
   static void ResumeOnWeb(std::coroutine_handle<> h, std::shared_ptr<WebRequest> request);
   // Drops every pending resumption of h (its frame is going away).
   static void Cancel(std::coroutine_handle<> h);
+  // Drops every waiter of a signal that goes away.
+  static void ForgetSignal(const Signal* signal);
 
   // Engine side.
   static void RunDue();        // the "due routines and tasks" phase
@@ -295,6 +297,12 @@ struct Delay {
 // even if it was Reset again before the routine phase came.
 class Signal {
  public:
+  Signal() = default;
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  // Waiters of a signal that goes away are dropped: they never resume (a
+  // routine among them is freed with its owner as usual).
+  ~Signal();
   void Set() {
     set_ = true;
     ++generation_;

@@ -8,7 +8,7 @@ int Screen::height = 960;
 float Screen::dpi = 0;
 ScreenOrientation Screen::orientation = ScreenOrientation::Portrait;
 Rect Screen::safeArea{0, 0, 540, 960};
-int Screen::sleepTimeout = -2;  // the system setting until the game chooses
+int Screen::sleepTimeout = 0;
 
 void Screen::Set(int w, int h, float dpi_) {
   width = w;

@@ -16,7 +16,7 @@ struct Screen {
   static float dpi;
   static ScreenOrientation orientation;
   static Rect safeArea;
-  static int sleepTimeout;  // seconds; < 0 never sleep
+  static int sleepTimeout;  // seconds; 0 = the system's own setting (the default); < 0 never sleep
 
   static void Set(int w, int h, float dpi_ = 0);  // engine side: also resets the safe area to the full screen
 };

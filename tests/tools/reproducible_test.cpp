@@ -1,6 +1,8 @@
 // Two runs of the generators write byte-identical files, equal to the build's.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-// glyph_telling_rows.h - glyph records that are fixed in advance.
+// glyph_fixed_rows.h - glyph records that are fixed in advance.
 //
 // A few records of each glyph table are fixed values that the drawing code and
 // its tests rely on; the generator keeps each such record exactly and renders

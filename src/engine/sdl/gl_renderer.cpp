@@ -1,0 +1,441 @@
+#include "engine/sdl/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_texture;
+uniform float u_bias;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, v_uv, u_bias) * v_color;
+}
+)";
+
+constexpr int kMeshIdleFrames = 600;  // about ten seconds undrawn frees a mesh's buffers
+
+GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// Copies `height` rows of `row_bytes` from src to dst in reverse order.
+void FlipRows(const uint8_t* src, uint8_t* dst, int row_bytes, int height) {
+  for (int y = 0; y < height; ++y)
+    std::memcpy(dst + static_cast<size_t>(y) * row_bytes, src + static_cast<size_t>(height - 1 - y) * row_bytes,
+                row_bytes);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------
+
+bool GlRenderer::Init(std::string* error) {
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vs) return false;
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader link: ") + log;
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+  }
+  u_projection_ = glGetUniformLocation(program_, "u_projection");
+  u_texture_ = glGetUniformLocation(program_, "u_texture");
+  u_bias_ = glGetUniformLocation(program_, "u_bias");
+
+  // Materials without a texture draw with plain white.
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  textures_.reserve(64);
+  meshes_.reserve(32);
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  if (!ready_) return;
+  for (TextureRecord& t : textures_) {
+    if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+    if (t.texture) glDeleteTextures(1, &t.texture);
+  }
+  for (MeshRecord& m : meshes_)
+    if (m.owner) FreeMesh(m);
+  textures_.clear();
+  meshes_.clear();
+  glDeleteTextures(1, &white_);
+  glDeleteProgram(program_);
+  white_ = 0;
+  program_ = 0;
+  ready_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Textures
+// ---------------------------------------------------------------------------
+
+GlRenderer::TextureRecord* GlRenderer::FindTexture(const Texture& tex) {
+  const uint32_t h = tex.handle;
+  if (h >= 1 && h <= textures_.size() && textures_[h - 1].owner == &tex) return &textures_[h - 1];
+  return nullptr;
+}
+
+void GlRenderer::UploadTexture(Texture& tex, TextureRecord& rec) {
+  int w = tex.width, h = tex.height;
+  if (w <= 0 || h <= 0) {
+    log::Warning("texture '" + tex.name + "' has no size; drawn white");
+    w = h = 1;
+  }
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  staging_.resize(bytes);
+  if (tex.pixels.size() == bytes) {
+    FlipRows(tex.pixels.data(), staging_.data(), w * 4, h);
+  } else {
+    if (!tex.pixels.empty()) log::Warning("texture '" + tex.name + "' has the wrong number of pixels; drawn black");
+    for (size_t i = 0; i < bytes; i += 4) {  // opaque black
+      staging_[i] = staging_[i + 1] = staging_[i + 2] = 0;
+      staging_[i + 3] = 255;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, rec.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  if (rec.framebuffer && (rec.width != w || rec.height != h)) {
+    glDeleteFramebuffers(1, &rec.framebuffer);  // remade for the new size on the next capture
+    rec.framebuffer = 0;
+  }
+  rec.width = w;
+  rec.height = h;
+  tex.dirty = false;
+  ++stats.texture_uploads;
+}
+
+uint32_t GlRenderer::PrepareTexture(Texture* tex) {
+  if (tex == nullptr) return white_;
+  TextureRecord* rec = FindTexture(*tex);
+  if (rec == nullptr) {
+    size_t i = 0;
+    while (i < textures_.size() && textures_[i].owner != nullptr) ++i;
+    if (i == textures_.size()) textures_.emplace_back();
+    rec = &textures_[i];
+    *rec = TextureRecord{};
+    rec->owner = tex;
+    glGenTextures(1, &rec->texture);
+    tex->handle = static_cast<uint32_t>(i + 1);
+    UploadTexture(*tex, *rec);
+  } else if (tex->dirty || rec->width != std::max(tex->width, 1) || rec->height != std::max(tex->height, 1)) {
+    UploadTexture(*tex, *rec);
+  }
+  return rec->texture;
+}
+
+void GlRenderer::ReleaseTexture(Texture& tex) {
+  if (!ready_) return;
+  TextureRecord* rec = FindTexture(tex);
+  if (rec == nullptr) return;
+  if (rec->framebuffer) glDeleteFramebuffers(1, &rec->framebuffer);
+  if (rec->texture) glDeleteTextures(1, &rec->texture);
+  *rec = TextureRecord{};
+  tex.handle = 0;
+  tex.dirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// Meshes
+// ---------------------------------------------------------------------------
+
+void GlRenderer::FreeMesh(MeshRecord& rec) {
+  glDeleteBuffers(4, rec.buffers);
+  glDeleteVertexArrays(1, &rec.vao);
+  rec = MeshRecord{};
+}
+
+void GlRenderer::CollectIdleMeshes() {
+  for (MeshRecord& m : meshes_)
+    if (m.owner && frame_ - m.last_frame > kMeshIdleFrames) FreeMesh(m);
+}
+
+GlRenderer::MeshRecord* GlRenderer::PrepareMesh(Mesh& mesh) {
+  MeshRecord* rec = nullptr;
+  bool fresh = false;
+  const uint32_t h = mesh.backend_handle;
+  if (h >= 1 && h <= meshes_.size() && meshes_[h - 1].owner == &mesh) {
+    rec = &meshes_[h - 1];
+  } else {
+    size_t i = 0;
+    while (i < meshes_.size() && meshes_[i].owner != nullptr) ++i;
+    if (i == meshes_.size()) meshes_.emplace_back();
+    rec = &meshes_[i];
+    *rec = MeshRecord{};
+    rec->owner = &mesh;
+    glGenVertexArrays(1, &rec->vao);
+    glGenBuffers(4, rec->buffers);
+    mesh.backend_handle = static_cast<uint32_t>(i + 1);
+    fresh = true;
+  }
+  rec->last_frame = frame_;
+  glBindVertexArray(rec->vao);
+
+  if (fresh || mesh.vertices_dirty) {
+    const int n = static_cast<int>(mesh.vertices.size());
+    rec->vertex_count = n;
+    rec->uv_count = static_cast<int>(mesh.uvs.size());
+    rec->color_count = static_cast<int>(mesh.colors.size());
+    glBindBuffer(GL_ARRAY_BUFFER, rec->buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, n * sizeof(Vec3), mesh.vertices.data(), GL_DYNAMIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glEnableVertexAttribArray(0);
+    // UVs and colours only when there is one per vertex; otherwise the
+    // constant attribute (UV 0, white) stands in.
+    if (rec->uv_count == n) {
+      glBindBuffer(GL_ARRAY_BUFFER, rec->buffers[1]);
+      glBufferData(GL_ARRAY_BUFFER, n * sizeof(Vec2), mesh.uvs.data(), GL_DYNAMIC_DRAW);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+      glEnableVertexAttribArray(1);
+    } else {
+      glDisableVertexAttribArray(1);
+    }
+    if (rec->color_count == n) {
+      glBindBuffer(GL_ARRAY_BUFFER, rec->buffers[2]);
+      glBufferData(GL_ARRAY_BUFFER, n * sizeof(Color), mesh.colors.data(), GL_DYNAMIC_DRAW);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+      glEnableVertexAttribArray(2);
+    } else {
+      glDisableVertexAttribArray(2);
+    }
+    mesh.vertices_dirty = false;
+    ++stats.vertex_uploads;
+  }
+  if (fresh || mesh.triangles_dirty) {
+    const int n = static_cast<int>(mesh.triangles.size()) / 3 * 3;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rec->buffers[3]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, n * sizeof(uint16_t), mesh.triangles.data(), GL_STATIC_DRAW);
+    int max_index = -1;
+    for (int i = 0; i < n; ++i) max_index = std::max<int>(max_index, mesh.triangles[i]);
+    rec->index_count = n;
+    rec->max_index = max_index;
+    rec->complained = false;
+    mesh.triangles_dirty = false;
+    ++stats.index_uploads;
+  }
+  if (rec->max_index >= rec->vertex_count) {
+    if (!rec->complained)
+      log::Warning("mesh triangles name vertex " + std::to_string(rec->max_index) + " of " +
+                   std::to_string(rec->vertex_count) + "; not drawn");
+    rec->complained = true;
+    return nullptr;
+  }
+  return rec;
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------
+
+void GlRenderer::RenderFrame(const Camera* camera, const std::vector<MeshRenderer*>& sorted, PixelRect picture,
+                             int drawable_w, int drawable_h) {
+  if (!ready_) return;
+  ++frame_;
+  stats = Stats{};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawable_w, drawable_h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glViewport(picture.x, picture.y, picture.width, picture.height);
+  if (camera == nullptr) return;
+
+  const Color bg = camera->backgroundColor;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(picture.x, picture.y, picture.width, picture.height);
+  glClearColor(bg.r, bg.g, bg.b, 1);  // the window stays opaque
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  const float size = camera->orthographicSize;
+  const float aspect = camera->aspect;
+  if (!(size > 0) || !(aspect > 0)) return;
+  const Vec3 eye = camera->object() ? camera->object()->position : Vec3{};
+  // Orthographic projection, column-major; the camera looks along +z.
+  const float sx = 1.0f / (size * aspect), sy = 1.0f / size;
+  const float depth = camera->farClip - camera->nearClip;
+  float m[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 0, 0, -eye.x * sx, -eye.y * sy, 0, 1};
+  if (depth > 0) {
+    m[10] = 2.0f / depth;
+    m[14] = -2.0f * (eye.z + camera->nearClip) / depth - 1.0f;
+  }
+
+  glUseProgram(program_);
+  glUniformMatrix4fv(u_projection_, 1, GL_FALSE, m);
+  glUniform1i(u_texture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glVertexAttrib2f(1, 0, 0);
+  glVertexAttrib4f(2, 1, 1, 1, 1);
+  int blend = -1;
+  for (MeshRenderer* r : sorted) {
+    if (r == nullptr || !r->enabled || r->material == nullptr) continue;
+    MeshFilter* filter = r->filter();
+    if (filter == nullptr) continue;
+    Mesh& mesh = filter->mesh;
+    if (mesh.vertices.empty() && mesh.backend_handle == 0) continue;
+    MeshRecord* rec = PrepareMesh(mesh);
+    if (rec == nullptr || rec->index_count == 0) continue;
+    Material& mat = *r->material;
+    glBindTexture(GL_TEXTURE_2D, PrepareTexture(mat.mainTexture));
+    glUniform1f(u_bias_, mat.mainTexture ? mat.mainTexture->mipMapBias : 0.0f);
+    const int want = mat.blend == BlendMode::Additive ? 1 : 0;
+    if (want != blend) {
+      blend = want;
+      if (want == 1)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    }
+    glBindVertexArray(rec->vao);
+    glDrawElements(GL_TRIANGLES, rec->index_count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.draws;
+  }
+  glBindVertexArray(0);
+  if (frame_ % 300 == 0) CollectIdleMeshes();
+}
+
+// ---------------------------------------------------------------------------
+// Captures and read-back
+// ---------------------------------------------------------------------------
+
+bool GlRenderer::CaptureInto(RenderTexture& target, PixelRect picture) {
+  if (!ready_ || target.width <= 0 || target.height <= 0) return false;
+  PrepareTexture(&target);
+  TextureRecord* rec = FindTexture(target);
+  if (rec == nullptr) return false;
+  if (rec->framebuffer == 0) {
+    glGenFramebuffers(1, &rec->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, rec->framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rec->texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &rec->framebuffer);
+      rec->framebuffer = 0;
+      log::Warning("capture target '" + target.name + "' cannot be drawn into");
+      return false;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, rec->framebuffer);
+  glBlitFramebuffer(picture.x, picture.y, picture.x + picture.width, picture.y + picture.height, 0, 0,
+                    target.width, target.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, rec->texture);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  return true;
+}
+
+bool GlRenderer::ReadFramebuffer(PixelRect rect, std::vector<uint8_t>& rgba) {
+  if (!ready_ || rect.width <= 0 || rect.height <= 0) return false;
+  const size_t bytes = static_cast<size_t>(rect.width) * rect.height * 4;
+  staging_.resize(bytes);
+  rgba.resize(bytes);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  FlipRows(staging_.data(), rgba.data(), rect.width * 4, rect.height);
+  for (size_t i = 3; i < bytes; i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool GlRenderer::ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba) {
+  if (!ready_ || tex.width <= 0 || tex.height <= 0) return false;
+  TextureRecord* rec = FindTexture(tex);
+  const size_t bytes = static_cast<size_t>(tex.width) * tex.height * 4;
+  if (rec == nullptr || rec->width != tex.width || rec->height != tex.height) {
+    // Never drawn into here: what the texture holds itself, else black.
+    if (tex.pixels.size() == bytes) {
+      rgba = tex.pixels;
+    } else {
+      rgba.assign(bytes, 0);
+      for (size_t i = 3; i < bytes; i += 4) rgba[i] = 255;
+    }
+    return true;
+  }
+  if (rec->framebuffer == 0) {
+    glGenFramebuffers(1, &rec->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, rec->framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rec->texture, 0);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, rec->framebuffer);
+  staging_.resize(bytes);
+  rgba.resize(bytes);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, tex.width, tex.height, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  FlipRows(staging_.data(), rgba.data(), tex.width * 4, tex.height);
+  return true;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,98 @@
+// gl_renderer.h - the OpenGL ES 3.0 renderer of the SDL backend.
+//
+// One shader for everything: position, UV and float RGBA colour per vertex
+// (never clamped on the way, so alphas of 1.25 and colours above 1 reach the
+// shader), fragment = texture(uv, mip bias) x vertex colour. No depth test,
+// no face culling; a material blends by alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA)
+// or additively (SRC_ALPHA, ONE). The destination alpha is left alone, so the
+// window's picture stays opaque.
+//
+//   meshes     per mesh three dynamic vertex buffers (positions, UVs,
+//              colours) refreshed when its vertices changed, and a 16-bit
+//              index buffer refreshed only when its triangles changed
+//   textures   RGBA8 uploaded with the rows flipped, so v = 1 is the image's
+//              top row; mip-mapped and trilinear; the material's texture
+//              mip bias goes to the shader's texture lookup
+//   captures   a render texture gets a framebuffer; the frame is blitted into
+//              it scaled to its size, and read back with glReadPixels
+//   camera     orthographic: world (x, y) spans half height orthographicSize
+//              and half width orthographicSize x aspect around the camera
+//              object's position
+//
+// Backend objects are found through the handle fields of Texture and Mesh,
+// which hold a record number here. A record remembers its owner, so a handle
+// left over from another renderer (or a freed record) is never trusted: the
+// object is uploaded again. Records of meshes that were not drawn for a few
+// seconds are freed, since meshes have no release call.
+//
+// All calls need the renderer's GL context current.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/sdl/picture.h"
+
+namespace engine::sdl {
+
+class GlRenderer {
+ public:
+  bool Init(std::string* error);
+  void Shutdown();
+
+  // Clears the drawable to black, the picture rectangle to the camera's
+  // background colour, and draws the renderers into that rectangle.
+  void RenderFrame(const Camera* camera, const std::vector<MeshRenderer*>& sorted, PixelRect picture,
+                   int drawable_w, int drawable_h);
+  // Scales the picture rectangle of the drawn frame into the render texture.
+  bool CaptureInto(RenderTexture& target, PixelRect picture);
+  // Reads a rectangle of the window's framebuffer, RGBA8, row 0 = top, alpha 255.
+  bool ReadFramebuffer(PixelRect rect, std::vector<uint8_t>& rgba);
+  bool ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba);
+  void ReleaseTexture(Texture& tex);
+
+  // Tests: what the last frame did.
+  struct Stats {
+    int draws = 0;
+    int vertex_uploads = 0;
+    int index_uploads = 0;
+    int texture_uploads = 0;
+  } stats;
+
+ private:
+  struct TextureRecord {
+    const Texture* owner = nullptr;
+    uint32_t texture = 0;
+    uint32_t framebuffer = 0;  // render textures, made on the first capture
+    int width = 0, height = 0;
+  };
+  struct MeshRecord {
+    const Mesh* owner = nullptr;
+    uint32_t vao = 0;
+    uint32_t buffers[4] = {0, 0, 0, 0};  // positions, UVs, colours, indices
+    int vertex_count = 0, uv_count = 0, color_count = 0;
+    int index_count = 0;
+    int max_index = -1;
+    bool complained = false;
+    int64_t last_frame = 0;
+  };
+
+  TextureRecord* FindTexture(const Texture& tex);
+  uint32_t PrepareTexture(Texture* tex);  // GL name to bind
+  void UploadTexture(Texture& tex, TextureRecord& rec);
+  MeshRecord* PrepareMesh(Mesh& mesh);
+  void FreeMesh(MeshRecord& rec);
+  void CollectIdleMeshes();
+
+  bool ready_ = false;
+  uint32_t program_ = 0;
+  int u_projection_ = -1, u_texture_ = -1, u_bias_ = -1;
+  uint32_t white_ = 0;
+  std::vector<TextureRecord> textures_;
+  std::vector<MeshRecord> meshes_;
+  std::vector<uint8_t> staging_;
+  int64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl

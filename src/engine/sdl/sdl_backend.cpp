@@ -1,0 +1,290 @@
+#include "engine/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#ifdef __unix__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "engine/capture.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/screen.h"
+#include "engine/sdl/gl_renderer.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_input.h"
+
+namespace engine {
+namespace {
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override { Shutdown(); }
+  const char* name() const override { return "sdl"; }
+  bool Init(const EngineConfig& config, std::string* error) override;
+  void Shutdown() override;
+  void PollEvents(std::vector<AppEvent>& events) override;
+  void Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) override;
+  void ServeCaptures() override;
+  void Present(int target_fps) override;
+  bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  bool ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba) override;
+  void ReleaseTexture(Texture& tex) override;
+  AudioDevice& audio() override { return *audio_in_use_; }
+
+ private:
+  bool Fail(std::string* error, const std::string& what);
+  void UpdateMapping();
+  void HoldFrameRate(int target_fps);
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool sdl_up_ = false;
+  sdl::GlRenderer renderer_;
+  sdl::SdlAudioDevice audio_;
+  // Without a device: the engine's virtual-time device, as headless runs use.
+  std::unique_ptr<AudioDevice> virtual_audio_ = CreateVirtualAudioDevice();
+  AudioDevice* audio_in_use_ = virtual_audio_.get();
+  sdl::SdlInput input_;
+  sdl::InputMapping map_;
+
+  // The picture of the last frame, kept across the swap for --screenshot.
+  bool keep_frame_ = false;
+  bool frame_live_ = false;  // rendered, not yet presented
+  std::vector<uint8_t> kept_;
+  int kept_w_ = 0, kept_h_ = 0;
+
+  std::chrono::steady_clock::time_point next_frame_{};
+  bool pacing_ = false;
+};
+
+// While it lives, the process's stderr goes nowhere: the sound library of a
+// machine without a sound card writes a screenful of its own complaints,
+// where one line of ours says it all.
+class QuietStderr {
+ public:
+#ifdef __unix__
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+#endif
+};
+
+// ---------------------------------------------------------------------------
+// Start and stop
+// ---------------------------------------------------------------------------
+
+bool SdlBackend::Fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + SDL_GetError();
+  Shutdown();
+  return false;
+}
+
+bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
+  Shutdown();
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
+    return false;
+  }
+  sdl_up_ = true;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  const int w = config.width > 0 ? config.width : 540;
+  const int h = config.height > 0 ? config.height : 960;
+  window_ = SDL_CreateWindow("DIDOVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) return Fail(error, "no window");
+  context_ = SDL_GL_CreateContext(window_);
+  if (context_ == nullptr) return Fail(error, "no OpenGL ES 3.0 context");
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(1);  // vsync where there is one; the limiter holds the target anyway
+  std::string why;
+  if (!renderer_.Init(&why)) {
+    if (error) *error = "renderer: " + why;
+    Shutdown();
+    return false;
+  }
+
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) dpi = 0;
+  Screen::Set(w, h, dpi);
+  map_.game_w = w;
+  map_.game_h = h;
+  UpdateMapping();
+
+  // Chosen once: voices live on the device that made them.
+  bool audio_up = false, device_open = false;
+  {
+    QuietStderr quiet;
+    audio_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    device_open = audio_up && audio_.Open(&why);
+  }
+  if (!audio_up) {
+    log::Warning(std::string("no audio (") + SDL_GetError() + "); playing silently");
+    audio_in_use_ = virtual_audio_.get();
+  } else if (!device_open) {
+    log::Warning("no audio device (" + why + "); playing silently");
+    audio_in_use_ = virtual_audio_.get();
+  } else {
+    audio_in_use_ = &audio_;
+  }
+
+  keep_frame_ = !config.screenshot.empty();
+  pacing_ = false;
+  return true;
+}
+
+void SdlBackend::Shutdown() {
+  if (!sdl_up_) return;
+  audio_.Close();  // voices stay valid; nothing plays any more
+  if (context_ != nullptr) {
+    SDL_GL_MakeCurrent(window_, context_);
+    renderer_.Shutdown();
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+  sdl_up_ = false;
+  frame_live_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------
+
+void SdlBackend::UpdateMapping() {
+  if (window_ == nullptr) return;
+  SDL_GetWindowSize(window_, &map_.window_w, &map_.window_h);
+  SDL_GL_GetDrawableSize(window_, &map_.drawable_w, &map_.drawable_h);
+  map_.picture = sdl::Letterbox(map_.game_w, map_.game_h, map_.drawable_w, map_.drawable_h);
+}
+
+void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
+  if (!sdl_up_) return;
+  UpdateMapping();
+  InputState& state = Input::state();
+  input_.BeginFrame(state);
+  const size_t first = events.size();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT) UpdateMapping();
+    input_.Handle(e, map_, events);
+  }
+  input_.EndFrame(state);
+  for (size_t i = first; i < events.size(); ++i) {
+    if (events[i] == AppEvent::Pause) audio_.SetPaused(true);
+    if (events[i] == AppEvent::Resume) audio_.SetPaused(false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+// ---------------------------------------------------------------------------
+
+void SdlBackend::Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) {
+  if (context_ == nullptr) return;
+  renderer_.RenderFrame(camera, sorted, map_.picture, map_.drawable_w, map_.drawable_h);
+  frame_live_ = true;
+}
+
+void SdlBackend::ServeCaptures() {
+  if (context_ == nullptr || !frame_live_) return;
+  // The picture lands in the texture on the GPU and, as with the headless
+  // backend, in the target's pixels for whoever reads them on the CPU.
+  for (int i = 0; i < Capture::PendingCount(); ++i) {
+    RenderTexture* target = Capture::Pending(i);
+    if (target != nullptr && renderer_.CaptureInto(*target, map_.picture))
+      renderer_.ReadTexture(*target, target->pixels);
+  }
+}
+
+void SdlBackend::Present(int target_fps) {
+  if (context_ == nullptr) return;
+  if (keep_frame_ && frame_live_ &&
+      renderer_.ReadFramebuffer({0, 0, map_.drawable_w, map_.drawable_h}, kept_)) {
+    kept_w_ = map_.drawable_w;
+    kept_h_ = map_.drawable_h;
+  }
+  SDL_GL_SwapWindow(window_);
+  frame_live_ = false;
+  HoldFrameRate(target_fps);
+}
+
+void SdlBackend::HoldFrameRate(int target_fps) {
+  using clock = std::chrono::steady_clock;
+  if (target_fps <= 0) {
+    pacing_ = false;
+    return;
+  }
+  const auto period = std::chrono::nanoseconds(1000000000LL / target_fps);
+  const auto now = clock::now();
+  // Frames are due on a fixed grid; after a long stall the grid starts anew
+  // instead of racing to catch up.
+  if (!pacing_ || now - next_frame_ > period) {
+    next_frame_ = now + period;
+    pacing_ = true;
+    return;
+  }
+  if (next_frame_ > now) std::this_thread::sleep_until(next_frame_);
+  next_frame_ += period;
+}
+
+bool SdlBackend::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (context_ != nullptr && frame_live_) {
+    width = map_.drawable_w;
+    height = map_.drawable_h;
+    return renderer_.ReadFramebuffer({0, 0, width, height}, rgba);
+  }
+  if (kept_.empty()) return false;
+  rgba = kept_;
+  width = kept_w_;
+  height = kept_h_;
+  return true;
+}
+
+bool SdlBackend::ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba) {
+  if (context_ == nullptr) return false;
+  return renderer_.ReadTexture(tex, rgba);
+}
+
+void SdlBackend::ReleaseTexture(Texture& tex) {
+  if (context_ != nullptr) renderer_.ReleaseTexture(tex);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace engine

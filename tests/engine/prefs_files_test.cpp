@@ -1,0 +1,141 @@
+// The preference store's file: typed values, atomic writes, damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/files.h"
+#include "engine/prefs.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::MakeTempDir;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDir("prefs");
+    path_ = dir_ + "/prefs.json";
+    log::SetHook([this](log::Level, std::string_view m) { log_ += std::string(m) + "\n"; });
+  }
+  void TearDown() override {
+    log::SetHook({});
+    Prefs::Load(dir_ + "/unused.json");  // leave no store pointing at the folder
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  std::string dir_, path_, log_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveSaveAndLoadWithTheirTypes) {
+  Prefs::Load(path_);
+  Prefs::SetInt("SessionNumber", 7);
+  Prefs::SetFloat("volume", 0.1f);
+  Prefs::SetString("SessionEndTime", "2026-12-17T18:22:24.1234567Z");
+  Prefs::SetString("odd", "quote \" and \xC3\xA9");
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::DeleteAll();
+  Prefs::Load(path_);
+  EXPECT_EQ(Prefs::GetInt("SessionNumber"), 7);
+  EXPECT_EQ(Prefs::GetFloat("volume"), 0.1f);
+  EXPECT_EQ(Prefs::GetString("SessionEndTime"), "2026-12-17T18:22:24.1234567Z");
+  EXPECT_EQ(Prefs::GetString("odd"), "quote \" and \xC3\xA9");
+  // A key holds one type: asking for another gives the default.
+  EXPECT_EQ(Prefs::GetString("SessionNumber", "none"), "none");
+  EXPECT_EQ(Prefs::GetInt("volume", -1), -1);
+  Prefs::SetString("SessionNumber", "x");
+  EXPECT_EQ(Prefs::GetInt("SessionNumber", -1), -1);
+  Prefs::DeleteKey("odd");
+  EXPECT_FALSE(Prefs::HasKey("odd"));
+}
+
+TEST_F(PrefsTest, SaveReplacesTheFileWholeAndLeavesNoTempFile) {
+  Prefs::Load(path_);
+  Prefs::SetInt("a", 1);
+  ASSERT_TRUE(Prefs::Save());
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+  Prefs::SetInt("a", 2);
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  // A new file was renamed over the old one; the old one was never rewritten in place.
+  EXPECT_NE(before.st_ino, after.st_ino);
+  Prefs::Load(path_);
+  EXPECT_EQ(Prefs::GetInt("a"), 2);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_)) {
+    ++files;
+    EXPECT_EQ(e.path().filename(), "prefs.json");
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(PrefsTest, FailedWriteKeepsTheOldFileWhole) {
+  ASSERT_TRUE(Files::WriteAtomic(path_, "old"));
+  // Something in the way of the temporary file: the write fails before touching the target.
+  std::filesystem::create_directory(path_ + ".tmp." + std::to_string(::getpid()));
+  EXPECT_FALSE(Files::WriteAtomic(path_, "new"));
+  std::string text;
+  ASSERT_TRUE(Files::ReadAll(path_, text));
+  EXPECT_EQ(text, "old");
+  EXPECT_NE(log_.find("cannot write"), std::string::npos);
+}
+
+TEST_F(PrefsTest, DamagedFilesAreLoggedAndReadAsEmpty) {
+  const char* cases[] = {"{\"version\": 1, \"values\": {\"a\": {\"int\": 1}", "\x00\x01garbage", "[1,2,3]",
+                         "{\"values\": 5}", ""};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    Write(text);
+    log_.clear();
+    Prefs::SetInt("stale", 1);
+    Prefs::Load(path_);
+    EXPECT_FALSE(Prefs::HasKey("stale"));
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_NE(log_.find("damaged"), std::string::npos);
+    // The store still works and its next save replaces the damaged file.
+    Prefs::SetInt("b", 2);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Load(path_);
+    EXPECT_EQ(Prefs::GetInt("b"), 2);
+  }
+}
+
+TEST_F(PrefsTest, BadSingleValuesAreSkippedAndTheRestKept) {
+  Write(R"({"version":1,"values":{"good":{"int":3},"big":{"int":99999999999},"wrong":{"float":"x"},"odd":7}})");
+  Prefs::Load(path_);
+  EXPECT_EQ(Prefs::GetInt("good"), 3);
+  EXPECT_FALSE(Prefs::HasKey("big"));
+  EXPECT_FALSE(Prefs::HasKey("wrong"));
+  EXPECT_FALSE(Prefs::HasKey("odd"));
+  EXPECT_NE(log_.find("\"big\""), std::string::npos);
+}
+
+TEST(Files, DataFolderFollowsXdgThenHome) {
+  const char* old_xdg = std::getenv("XDG_DATA_HOME");
+  const std::string keep = old_xdg ? old_xdg : "";
+  const std::string dir = MakeTempDir("xdg");
+  ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  Files::SetPersistentDataPath("");
+  EXPECT_EQ(Files::PersistentDataPath(), dir + "/didovi");
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/didovi"));
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (home) {
+    const std::string old_home = home;
+    ::setenv("HOME", dir.c_str(), 1);
+    Files::SetPersistentDataPath("");
+    EXPECT_EQ(Files::PersistentDataPath(), dir + "/.local/share/didovi");
+    ::setenv("HOME", old_home.c_str(), 1);
+  }
+  if (old_xdg) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  Files::SetPersistentDataPath(dir + "/other");
+  EXPECT_EQ(Files::PersistentDataPath(), dir + "/other");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Web requests through libcurl against a real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/routine.h"
+#include "engine/web.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+class WebTest : public EngineTest {
+ protected:
+  engine::EngineConfig config() override {
+    engine::EngineConfig c;
+    c.fixed_step = false;  // web waits are real time
+    return c;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hello", "text/plain");
+    });
+    server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("X-Test") + ":" + req.body, "text/plain");
+    });
+    server_.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("put " + req.body, "text/plain");
+    });
+    server_.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("{\"error\":\"down\"}", "application/json");
+    });
+    server_.Get("/cookies", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Set-Cookie", "a=1; Path=/");
+      res.set_header("Set-Cookie", "b=2; HttpOnly");
+      res.set_content("", "text/plain");
+    });
+    server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.set_content("late", "text/plain");
+    });
+    server_.set_keep_alive_max_count(1);  // no idle connection holds stop() up
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void TearDown() override {
+    Web::settings() = WebSettings{};
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+    EngineTest::TearDown();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::shared_ptr<WebRequest> Run(WebRequest r) {
+    auto req = Web::Send(std::move(r));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!req->done && std::chrono::steady_clock::now() < until) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return req;
+  }
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+TEST_F(WebTest, GetGivesStatusBodyAndHeaders) {
+  WebRequest r;
+  r.url = Url("/ok");
+  auto req = Run(r);
+  ASSERT_TRUE(req->done);
+  EXPECT_FALSE(req->network_error) << req->error;
+  EXPECT_EQ(req->status, 200);
+  EXPECT_EQ(req->response_body, "hello");
+  EXPECT_EQ(req->ResponseHeader("content-type"), "text/plain");
+  EXPECT_EQ(req->download_progress, 1.0f);
+}
+
+TEST_F(WebTest, PostAndPutSendBodyAndHeaders) {
+  WebRequest r;
+  r.method = "POST";
+  r.url = Url("/echo");
+  r.body = "{\"x\":1}";
+  r.headers = {{"X-Test", "yes"}, {"Content-Type", "application/json"}};
+  auto req = Run(r);
+  EXPECT_EQ(req->status, 200);
+  EXPECT_EQ(req->response_body, "yes:{\"x\":1}");
+  r.method = "PUT";
+  req = Run(r);
+  EXPECT_EQ(req->response_body, "put {\"x\":1}");
+}
+
+TEST_F(WebTest, ServerErrorIsAReplyNotANetworkError) {
+  WebRequest r;
+  r.url = Url("/fail");
+  auto req = Run(r);
+  ASSERT_TRUE(req->done);
+  EXPECT_FALSE(req->network_error);
+  EXPECT_EQ(req->status, 500);
+  EXPECT_EQ(req->response_body, "{\"error\":\"down\"}");
+}
+
+TEST_F(WebTest, RepeatedSetCookieHeadersAreAllKeptInOrder) {
+  WebRequest r;
+  r.url = Url("/cookies");
+  auto req = Run(r);
+  std::vector<std::string> cookies;
+  for (const auto& [k, v] : req->response_headers)
+    if (k == "Set-Cookie") cookies.push_back(v);
+  EXPECT_EQ(cookies, (std::vector<std::string>{"a=1; Path=/", "b=2; HttpOnly"}));
+}
+
+TEST_F(WebTest, RedirectsAreNotFollowed) {
+  WebRequest r;
+  r.url = Url("/redirect");
+  auto req = Run(r);
+  EXPECT_EQ(req->status, 302);
+  EXPECT_EQ(req->ResponseHeader("Location"), "/ok");
+}
+
+TEST_F(WebTest, TimeOutIsANetworkError) {
+  Web::settings().total_timeout_ms = 200;
+  WebRequest r;
+  r.url = Url("/slow");
+  auto req = Run(r);
+  ASSERT_TRUE(req->done);
+  EXPECT_TRUE(req->network_error);
+  EXPECT_EQ(req->status, 0);
+  EXPECT_NE(req->error.find("imeout"), std::string::npos) << req->error;
+}
+
+TEST_F(WebTest, RefusedConnectionAndOtherSchemesAreNetworkErrors) {
+  server_.stop();
+  thread_.join();
+  WebRequest r;
+  r.url = Url("/ok");
+  auto req = Run(r);
+  EXPECT_TRUE(req->network_error);
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "not a url"}) {
+    WebRequest b;
+    b.url = url;
+    auto q = Web::Send(b);
+    EXPECT_TRUE(q->done) << url;
+    EXPECT_TRUE(q->network_error) << url;
+  }
+}
+
+TEST_F(WebTest, RoutineAndTaskWaitForTheReply) {
+  struct Holder : Component {
+    std::string got;
+  };
+  auto* h = Scene::CreateObject("H")->AddComponent<Holder>();
+  const std::string url = Url("/ok");
+  auto routine = [](Holder* h, std::string url) -> Routine {
+    WebRequest r;
+    r.url = url;
+    auto req = Web::Send(r);
+    co_await WaitWeb(req);
+    h->got = "routine " + req->response_body;
+  };
+  h->StartRoutine(routine(h, url));
+  std::string task_got;
+  auto task = [](std::string* out, std::string url) -> Task<> {
+    WebRequest r;
+    r.url = url;
+    auto req = co_await Web::Fetch(r);
+    *out = "task " + std::to_string(req->status);
+  };
+  Spawn(task(&task_got, url));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((h->got.empty() || task_got.empty()) && std::chrono::steady_clock::now() < until) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(h->got, "routine hello");
+  EXPECT_EQ(task_got, "task 200");
+}
+
+TEST_F(WebTest, FakeTransportStandsInForCurl) {
+  struct Fake : WebTransport {
+    std::vector<std::shared_ptr<WebRequest>> started;
+    void Start(std::shared_ptr<WebRequest> r) override { started.push_back(r); }
+    void Poll() override {
+      for (auto& r : started) {
+        r->status = 204;
+        r->done = true;
+      }
+      started.clear();
+    }
+    void Abort(const std::shared_ptr<WebRequest>&) override {}
+    int Active() const override { return static_cast<int>(started.size()); }
+  } fake;
+  Web::SetTransport(&fake);
+  WebRequest r;
+  r.url = "https://example.invalid/x";
+  auto req = Web::Send(r);
+  EXPECT_EQ(fake.Active(), 1);
+  Frames(1);
+  EXPECT_EQ(req->status, 204);
+  Web::SetTransport(nullptr);
+}
+
+}  // namespace
