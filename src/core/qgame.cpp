@@ -99,7 +99,7 @@ void QGame::InitializeGlobals() {
   GetServerValues();
   // The palette colours (UpdateColors) come in here with the palette module.
   engine::Time::targetFrameRate = 60;
-  // The sound options (ResetSound) come in here with the music module.
+  ResetSound();
   game_sessions += 1;
 }
 
@@ -135,7 +135,9 @@ void QGame::Update() {
   else game_over_filter = std::max(0.0f, game_over_filter - 2 * FRAMETIME_ACTUAL);
   if (audio) audio->AdjustMusicFilter(game_over_filter);
 
-  // 5-6. Pointer input and the music track are stepped here by their modules.
+  // 5. Pointer input is stepped here by its module.
+  // 6. The music track.
+  UpdateMusicTrack(false);
   // 7.
   if (audio) audio->UpdateAudio();
 
