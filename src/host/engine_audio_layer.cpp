@@ -87,7 +87,8 @@ void EngineAudioLayer::LoadClips() {
 }
 
 void EngineAudioLayer::InitMusic() {
-  engine::SceneObject* self = object();
+  // A layer that is not on a scene object (tests) gets one for its music.
+  engine::SceneObject* self = object() != nullptr ? object() : engine::Scene::CreateObject("AudioLayer");
   music_source = self->AddComponent<engine::AudioSource>();
   music_filter = self->AddComponent<engine::LowPassFilter>();
   music_source->priority = 0;
