@@ -5,6 +5,7 @@
 
 #include "core/qgame.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "host/engine_audio_layer.h"
@@ -32,9 +33,8 @@ void RestMenuInput(G& game, int frames) {
 }
 }  // namespace
 
-EngineManager::EngineManager(const SceneSettings& s, std::vector<engine::SceneObject*> layers, engine::Texture* hi,
-                             engine::Texture* low)
-    : render_layer(std::move(layers)), texture_hi(hi), texture_low(low), ipowerful(s.ipowerful), settings(s) {}
+EngineManager::EngineManager(const SceneSettings& s, std::vector<engine::SceneObject*> layers)
+    : render_layer(std::move(layers)), ipowerful(s.ipowerful), settings(s) {}
 
 EngineManager::~EngineManager() = default;
 
@@ -146,8 +146,14 @@ bool EngineManager::StartGame() {
 
 void EngineManager::SetTextureURL(EngineRenderLayer* url, int tex) {
   if (url == nullptr) return;
-  if (tex == 1) url->SetTexture(texture_hi);
-  if (tex == 0) url->SetTexture(texture_low);
+  if (tex == 1) {
+    if (texture_hi == nullptr) texture_hi = engine::Resources::LoadTexture(settings.texture_hi);
+    url->SetTexture(texture_hi);
+  }
+  if (tex == 0) {
+    if (texture_low == nullptr) texture_low = engine::Resources::LoadTexture(settings.texture_low);
+    url->SetTexture(texture_low);
+  }
 }
 
 void EngineManager::SetGameTextures() {

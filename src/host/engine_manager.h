@@ -44,12 +44,14 @@ class EngineManager : public Corvix::Application {
   static constexpr float MESH_BOUNDS_SIZE = 10000;
   static constexpr int FOCUS_FRAMES = 5;
 
-  EngineManager(const SceneSettings& settings, std::vector<engine::SceneObject*> layers, engine::Texture* hi,
-                engine::Texture* low);
+  EngineManager(const SceneSettings& settings, std::vector<engine::SceneObject*> layers);
   ~EngineManager() override;
 
   // ---- scene settings ----
   std::vector<engine::SceneObject*> render_layer;
+  // The atlas at high and low resolution, loaded (by the names in the
+  // settings) when a layer is first bound to it: a start-up reads only the
+  // atlas its quality level uses.
   engine::Texture* texture_hi = nullptr;
   engine::Texture* texture_low = nullptr;
   int32_t ipowerful = 4;

@@ -61,13 +61,10 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
 
-  engine::Texture* hi = engine::Resources::LoadTexture(settings.texture_hi);
-  engine::Texture* low = engine::Resources::LoadTexture(settings.texture_low);
-
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
   box->size = settings.box_size;
-  EngineManager* host = host_obj->AddComponent<EngineManager>(settings, layers, hi, low);
+  EngineManager* host = host_obj->AddComponent<EngineManager>(settings, layers);
   if (!host->startup_error.empty()) {
     if (error) *error = host->startup_error;
     return nullptr;

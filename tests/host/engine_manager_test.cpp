@@ -86,6 +86,10 @@ TEST_F(EngineManagerTest, QualityLevelPicksAtlasAndLayerZeroCapacity) {
     engine::Texture* ui_tex = r.itexture_ui == 1 ? host->texture_hi : host->texture_low;
     EXPECT_EQ(host->render_layer_script[0]->material.mainTexture, game_tex);
     EXPECT_EQ(host->render_layer_script[3]->material.mainTexture, ui_tex);
+    ASSERT_NE(game_tex, nullptr);
+    // Only the atlas the level uses is read.
+    if (r.itexture == r.itexture_ui)
+      EXPECT_EQ(r.itexture == 1 ? host->texture_low : host->texture_hi, nullptr);
   }
 }
 
@@ -118,7 +122,7 @@ EngineManager* BuildWithout(const std::string& skip) {
   }
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   if (skip != "box") host_obj->AddComponent<engine::BoxCollider>();
-  return host_obj->AddComponent<EngineManager>(SceneSettings{}, layers, nullptr, nullptr);
+  return host_obj->AddComponent<EngineManager>(SceneSettings{}, layers);
 }
 
 TEST_F(EngineManagerTest, MissingSceneObjectStopsStartUpWithAClearMessage) {
