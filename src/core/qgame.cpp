@@ -94,8 +94,10 @@ void QGame::InitializeGlobals() {
   random_prev_track2 = engine::Random::Range(0, 3);
   random_prev_color1 = engine::Random::Range(0, 6);
   random_prev_color2 = engine::Random::Range(0, 6);
-  // The high-score table, the save file (read, snapshots, LoadFromDevice) come
-  // in here with the save module, before the remote tuning values.
+  // The save file: the store reads it, then every stored key into the fields
+  // (the high-score table starts zeroed, the snapshots invalid).
+  save_store.Read();
+  LoadFromDevice();
   GetServerValues();
   UpdateColors();
   engine::Time::targetFrameRate = 60;

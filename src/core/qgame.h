@@ -34,7 +34,9 @@
 #include "draw/multistage.h"
 #include "draw/particles.h"
 #include "draw/qcamera.h"
+#include "core/qscore.h"
 #include "engine/types.h"
+#include "platform/save_store.h"
 #include "ui/ui_manager.h"
 
 namespace didovi {
@@ -228,7 +230,6 @@ class QGame {
   // ==== Calls into modules that define them elsewhere ====
   // Palettes and background (draw), snapshots and scores (save), menus.
   // Each declaration moves to its owner's section when that module lands.
-  std::string GetScoreAwesomeness(int gain);
   void SaveGridSaveData(GridSave& gs);
   void CopyGridSaveData(const GridSave& src, GridSave& dest);
   void ShowEnjoyTheGame();
@@ -255,8 +256,42 @@ class QGame {
 
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
+  // Everything kept between launches lives in the save store; LoadFromDevice
+  // reads it once during construction, SaveToDevice writes it all and flushes.
+  platform::SaveStore save_store;
+  int save_failed_keys = 0;  // keys of the last load that kept their default
+  int save_version = 0;
+  bool speed_unlocked = false;
+  bool randomize_tracks = false;
+  bool low_power_mode = false;
+  int mt_active = 0;  // chosen music track 0..2 (stored here; played by the music module)
+  QScoreTable high_scores{};
+  bool new_best_score = false;
+  int last_played_doy = 0;
 
+  void LoadFromDevice();
+  void SaveToDevice(bool show);
+  // The stored value when the store has the key, else `def`; a value of
+  // another type or damaged in the file is logged, counted and gives `def`.
+  int LocalGetInt(std::string_view key, int def);
+  bool LocalGetBool(std::string_view key, bool def);
+  int64_t LocalGetLong(std::string_view key, int64_t def);
+  void LocalSetInt(std::string_view key, int value);
+  void LocalSetBool(std::string_view key, bool value);
+  void LocalSetLong(std::string_view key, int64_t value);
+  void LocalFlush();
+  // LocalGetInt, and a value outside min..max is logged, counted and gives `current`.
+  int LoadSaveInt(std::string_view key, int current, int min, int max);
+  void NoteFailedSaveKey(std::string_view key, std::string_view why);
+  // One snapshot's keys under prefix 'M' or 'S'.
+  void LoadGridSaveFromDevice(GridSave& gs, char prefix);
+  void SaveGridSaveToDevice(const GridSave& gs, char prefix);
+  void ShowSavingNotice();
 
+  void AddNewScore(int score, int alt_list = 0);
+  void InsertScore(int index, int score);
+  std::string GetScoreAwesomeness(int gain);
+  bool HasPlayedToday();
 
   // ==== Drawing library (draw/qgame_draw_*.cpp) ====
   // -- quad batch (qgame_draw_layers.cpp; modifiers in qgame_draw_batch.cpp) --

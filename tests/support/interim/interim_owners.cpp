@@ -1,13 +1,12 @@
 // interim/interim_owners.cpp - stand-ins, for the test and benchmark executables only,
 // for operations the board calls whose modules are being written alongside:
-// snapshots and praise words (save and scores), the enjoy prompt (menus).
+// snapshots (gameplay flow), the enjoy prompt (menus).
 // Delete each one when its module lands on main (the linker reports the
 // duplicate).
 #include "core/qgame.h"
 
 namespace didovi {
 
-std::string QGame::GetScoreAwesomeness(int gain) { return gain >= 100 ? "AWESOME!" : "NICE!"; }
 
 void QGame::SaveGridSaveData(GridSave& gs) {
   gs.is_valid = true;
