@@ -577,15 +577,14 @@ class QGame {
 
   // ==== Music and interface sounds (qgame_audio.cpp) ====
   // (option_volume_sfx, option_volume_music and random_prev_track1/2 are
-  // declared with the controller's start-up fields above.)
+  // declared with the controller's start-up fields, mt_active and
+  // randomize_tracks with the stored options.)
   int music_track_playing = -1;  // the track the controller considers current
   int music_track_next = -1;     // the track to switch to once the fade is out; -1 none
   float music_fade = 1;          // fade factor 0..1
   float music_fade_speed = 2;    // fade-out speed per second
   float music_volume = 1;        // second volume factor, rises back toward 1
   int last_sample_pos = -1;      // near the end of the current track (set by the audio layer)
-  int mt_active = 0;             // chosen gameplay track 0..2 (GAMEPLAY1..3)
-  bool randomize_tracks = false; // pick a new gameplay track when one ends
   void ResetSound();
   void PlayMusicTrack(int track, bool instant);
   void PlayGameplayMusicTrack();

@@ -16,12 +16,8 @@
 namespace didovi {
 
 namespace {
-// The controller's save file and its scene drawing come with their own
+// The controller's scene drawing and its focus counter come with their own
 // modules; until a module is in the build, the host's call to it is skipped.
-template <class G>
-void SaveGame(G& game) {
-  if constexpr (requires { game.SaveToDevice(false); }) game.SaveToDevice(false);
-}
 template <class G>
 void DrawGame(G& game) {
   if constexpr (requires { game.Draw(); }) game.Draw();
@@ -200,7 +196,7 @@ void EngineManager::OnPauseChange(bool /*paused*/) {
   // Pause and resume alike: menu input rests for a few frames, and the game is saved.
   if (!game) return;
   RestMenuInput(*game, FOCUS_FRAMES);
-  SaveGame(*game);
+  game->SaveToDevice(false);
 }
 
 void EngineManager::OnFocusChange(bool focus) {
@@ -208,7 +204,7 @@ void EngineManager::OnFocusChange(bool focus) {
 }
 
 void EngineManager::OnQuitting() {
-  if (game) SaveGame(*game);
+  if (game) game->SaveToDevice(false);
 }
 
 }  // namespace didovi

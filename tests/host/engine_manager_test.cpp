@@ -93,6 +93,25 @@ TEST_F(EngineManagerTest, QualityLevelPicksAtlasAndLayerZeroCapacity) {
   }
 }
 
+TEST_F(EngineManagerTest, PauseAndResumeEachSaveFocusDoesNotQuitSaves) {
+  EngineManager* host = Build();
+  ASSERT_NE(host, nullptr);
+  RunFrames(2);
+  TakeSaveFile();
+
+  engine::Scene::BroadcastPause(true);
+  EXPECT_TRUE(TakeSaveFile());
+  engine::Scene::BroadcastPause(false);
+  EXPECT_TRUE(TakeSaveFile());
+
+  engine::Scene::BroadcastFocus(false);
+  engine::Scene::BroadcastFocus(true);
+  EXPECT_FALSE(TakeSaveFile());
+
+  engine::Scene::BroadcastQuitting();
+  EXPECT_TRUE(TakeSaveFile());
+}
+
 TEST_F(EngineManagerTest, LateFrameCentresLayerBoundsOnTheCamera) {
   EngineManager* host = Build();
   ASSERT_NE(host, nullptr);
