@@ -16,16 +16,11 @@
 namespace didovi {
 
 namespace {
-// The controller's scene drawing and its focus counter come with their own
-// modules; until a module is in the build, the host's call to it is skipped.
+// The controller's scene drawing comes with its own module; until it is in
+// the build, the host's call to it is skipped.
 template <class G>
 void DrawGame(G& game) {
   if constexpr (requires { game.Draw(); }) game.Draw();
-}
-// The focus counter comes with the pointer input.
-template <class G>
-void RestMenuInput(G& game, int frames) {
-  if constexpr (requires { game.app_focus_counter = frames; }) game.app_focus_counter = frames;
 }
 }  // namespace
 
@@ -195,12 +190,12 @@ void EngineManager::OnLateFrame() {
 void EngineManager::OnPauseChange(bool /*paused*/) {
   // Pause and resume alike: menu input rests for a few frames, and the game is saved.
   if (!game) return;
-  RestMenuInput(*game, FOCUS_FRAMES);
+  game->app_focus_counter = FOCUS_FRAMES;
   game->SaveToDevice(false);
 }
 
 void EngineManager::OnFocusChange(bool focus) {
-  if (focus && game) RestMenuInput(*game, FOCUS_FRAMES);
+  if (focus && game) game->app_focus_counter = FOCUS_FRAMES;
 }
 
 void EngineManager::OnQuitting() {

@@ -93,19 +93,26 @@ TEST_F(EngineManagerTest, QualityLevelPicksAtlasAndLayerZeroCapacity) {
   }
 }
 
-TEST_F(EngineManagerTest, PauseAndResumeEachSaveFocusDoesNotQuitSaves) {
+TEST_F(EngineManagerTest, PauseAndResumeEachSaveFocusOnlyResetsTheCounterQuitSaves) {
   EngineManager* host = Build();
   ASSERT_NE(host, nullptr);
   RunFrames(2);
   TakeSaveFile();
 
   engine::Scene::BroadcastPause(true);
-  EXPECT_TRUE(TakeSaveFile());
-  engine::Scene::BroadcastPause(false);
+  EXPECT_EQ(host->game->app_focus_counter, 5);
   EXPECT_TRUE(TakeSaveFile());
 
+  host->game->app_focus_counter = 0;
+  engine::Scene::BroadcastPause(false);
+  EXPECT_EQ(host->game->app_focus_counter, 5);
+  EXPECT_TRUE(TakeSaveFile());
+
+  host->game->app_focus_counter = 0;
   engine::Scene::BroadcastFocus(false);
+  EXPECT_EQ(host->game->app_focus_counter, 0);
   engine::Scene::BroadcastFocus(true);
+  EXPECT_EQ(host->game->app_focus_counter, 5);
   EXPECT_FALSE(TakeSaveFile());
 
   engine::Scene::BroadcastQuitting();
