@@ -48,7 +48,10 @@ TEST(HeadlessRun, SixHundredFramesLeaveASaveFileThatTheNextRunReadsBack) {
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "[END]");
   EXPECT_EQ(Launches(dir), 1);
 
-  ASSERT_EQ(RunGame(dir, dir / "run2.log"), 0) << ReadText(dir / "run2.log");
+  // The second run is driven by a script: a touch, a trip to the background and back.
+  std::ofstream(dir / "script.txt") << "# touch, pause and resume\n60 down 270 480\n62 up\n100 pause\n110 resume\n";
+  ASSERT_EQ(RunGame(dir, dir / "run2.log", "--script " + Quote((dir / "script.txt").string())), 0)
+      << ReadText(dir / "run2.log");
   EXPECT_EQ(Launches(dir), 2) << ReadText(dir / "run2.log");
   std::filesystem::remove_all(dir);
 }
