@@ -19,8 +19,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/screen.h"
 #include "engine/time.h"
+#include "platform/store_review.h"
 
 namespace didovi {
 
@@ -258,8 +258,7 @@ void QGame::EnjoyUpdate() {
         menu_state = 2;
         menu_timer = -1;
         engine::log::Info("Showing the native review popup");
-        // The store's native review prompt is asked for here once the
-        // mobile-services layer is in the game.
+        StoreReview::RequestReview();
         ui_front->DestroyAll();
         AudioPlaySelect();
         enjoy_the_game_popup_count = -1;
@@ -529,9 +528,5 @@ void QGame::ReplayExport() {}
 void QGame::ReplayClearProgress() {}
 int QGame::ReplayProgress() { return 0; }
 bool QGame::ReplayExportComplete() { return false; }
-float QGame::ReplayPreviewRatio() {
-  const int h = engine::Screen::height;
-  return h > 0 ? static_cast<float>(engine::Screen::width) / static_cast<float>(h) : 0.0f;
-}
 
 }  // namespace didovi

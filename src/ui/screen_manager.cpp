@@ -10,13 +10,11 @@
 
 namespace didovi {
 
-ScreenManager* ScreenManager::Instance = nullptr;
 ScreenEvent ScreenManager::OrientationChanged;
 ScreenEvent ScreenManager::ResolutionChanged;
 UIOrientation (*ScreenManager::current_orientation)() = nullptr;
 
 void ScreenManager::ResetStatics() {
-  Instance = nullptr;
   OrientationChanged.Clear();
   ResolutionChanged.Clear();
   current_orientation = nullptr;
@@ -56,7 +54,7 @@ engine::Routine Tick(ScreenManager* sm) {
 }  // namespace
 
 void ScreenManager::OnCreated() {
-  Instance = this;
+  SingletonComponent::OnCreated();
   previousWidth = CanvasWidth();
   previousOrientation = UIOrientation::Portrait;
 }

@@ -1,6 +1,6 @@
 // screen_manager.h - watches the screen's width and orientation.
 //
-// ScreenManager is a scene component that exists once (static Instance). From
+// ScreenManager is a scene component that exists once (Instance()). From
 // its first frame it checks every 0.3 s, and on resume and on gaining focus,
 // whether the interface canvas changed width or the device turned, and
 // announces either through a static event. It also answers safe-area,
@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/screen.h"
 #include "engine/types.h"
+#include "host/singleton_component.h"
 
 namespace didovi {
 
@@ -45,7 +46,7 @@ class ScreenEvent {
   int next_id = 1;
 };
 
-class ScreenManager : public engine::Component {
+class ScreenManager : public SingletonComponent<ScreenManager> {
  public:
   // Scene values.
   float minWidescreenDiagonalInInches = 1000;
@@ -58,7 +59,6 @@ class ScreenManager : public engine::Component {
   bool autorotate_portrait = true, autorotate_portrait_upside_down = false;
   bool autorotate_landscape_left = false, autorotate_landscape_right = false;
 
-  static ScreenManager* Instance;
   static ScreenEvent OrientationChanged;
   static ScreenEvent ResolutionChanged;
   // The engine's current orientation; tests may replace it (nullptr: the engine's).

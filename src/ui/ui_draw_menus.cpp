@@ -19,6 +19,7 @@
 #include "core/qgame.h"
 #include "core/qglobal.h"
 #include "engine/device.h"
+#include "host/engine_camera.h"
 #include "ui/ui_element.h"
 
 namespace didovi {
@@ -186,7 +187,7 @@ void UIElement::DrawShareMenu() {
   g.gif_fade = alpha * alpha;
   g.gif_x_pos = x;
   const Color& f = g.C_gray8;
-  g.DrawFrameFullCenter({x, -10}, 15, 15, g.ReplayPreviewRatio() * GIF_SIZE - 20, 500, {f.r, f.g, f.b, alpha},
+  g.DrawFrameFullCenter({x, -10}, 15, 15, EngineCamera::ui_ratio * GIF_SIZE - 20, 500, {f.r, f.g, f.b, alpha},
                         BOX_OUTLINE3);
   SelectAndDrawItem("EXPORT GIF", {x, 325}, 1, g.gif_export_started);
   if (g.ReplayExportComplete()) {

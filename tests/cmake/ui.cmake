@@ -1,4 +1,4 @@
-# The menus call into modules not yet on main (audio glue, scene drawing);
+# The menus call into a module not yet on main (scene drawing);
 # their stand-ins join the core's interim objects, which every executable
 # that builds a whole controller links (tests/cmake/core.cmake).
 # The menu tests link them too. Remove with those stand-ins.

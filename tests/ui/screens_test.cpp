@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/store_review.h"
 #include "services/analytics/analytics.h"
 #include "ui_fixture.h"
 
@@ -149,12 +150,14 @@ TEST_F(ScreensTest, EnjoyPromptCounts) {
     game->paused = true;
     Enter(GameState::GS_ENJOY);
     ASSERT_TRUE(UntilShown(UIElementType::ENJOY_MENU));
+    const int reviews = StoreReview::request_count();
     Press(id);
     if (id == 9) {
       EXPECT_GE(game->enjoy_the_game_popup_count, 20);
       EXPECT_LE(game->enjoy_the_game_popup_count, 29);
     } else {
       EXPECT_EQ(game->enjoy_the_game_popup_count, -1);
+      EXPECT_EQ(StoreReview::request_count(), reviews + 1);
     }
   }
 }
