@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
+#include "host/engine_manager.h"
 #include "platform/store_review.h"
 
 namespace didovi {
@@ -438,6 +439,19 @@ void QGame::MoreInfoUpdate() {
         grid->DestroyAllDidovi();
         ui_front->DestroyAll();
         AudioPlaySelect();
+      } else if (menu_selection == 1) {
+        RateTheGame();
+        AudioPlaySelect();
+      } else if (menu_selection == 2) {
+        OpenDeveloperList();
+        AudioPlaySelect();
+      } else if (menu_selection == 3) {
+        OpenNewsletter();
+        if (!opened_newsletter) {
+          opened_newsletter = true;
+          CreatePopup("HERE'S 50 GEMS FOR CHECKING IT OUT!", "QUORVANE NEWSLETTER", 3, POPUP_OFFSET, true);
+        }
+        AudioPlaySelect();
       } else if (menu_selection == 4) {
         low_power_mode = !low_power_mode;
         engine::Time::targetFrameRate = low_power_mode ? 30 : 60;
@@ -447,8 +461,6 @@ void QGame::MoreInfoUpdate() {
         ui_front->DestroyAllButType(UIElementType::GAME_TITLE);
         AudioPlaySelect();
       }
-      // Rating, the developer list and the newsletter (ids 1 to 3) belong to
-      // the service glue; the screen offers none of them.
       break;
     default: break;
   }
@@ -519,14 +531,15 @@ void QGame::CustomUpdate() {
 // ============================================================================
 // Replay recorder
 // ============================================================================
-// The host's GIF recorder (CanShareGIF, ExportRecording, gif_progress,
-// gif_export_complete on EngineManager) connects here. Until it is in the
-// game nothing is recorded: the replay cannot be shared and no export runs.
 
-bool QGame::ReplayCanShare() { return false; }
-void QGame::ReplayExport() {}
-void QGame::ReplayClearProgress() {}
-int QGame::ReplayProgress() { return 0; }
-bool QGame::ReplayExportComplete() { return false; }
+bool QGame::ReplayCanShare() { return game_manager != nullptr && game_manager->CanShareGIF(); }
+void QGame::ReplayExport() {
+  if (game_manager) game_manager->ExportRecording();
+}
+void QGame::ReplayClearProgress() {
+  if (game_manager) game_manager->gif_progress = 0;
+}
+int QGame::ReplayProgress() { return game_manager ? game_manager->gif_progress : 0; }
+bool QGame::ReplayExportComplete() { return game_manager != nullptr && game_manager->gif_export_complete; }
 
 }  // namespace didovi
