@@ -676,7 +676,8 @@ class QGame {
   bool opened_newsletter = false;
   int menu_ui = -1;  // FlashMenu's element; nothing sets it
 
-  // The update of the current menu screen; false when game_state has none.
+  // The common frame around the current screen's step (the XUpdate below);
+  // false when game_state has no menu update.
   bool MenuScreenUpdate();
   void MenuUpdate();
   void MainMenuUpdate();

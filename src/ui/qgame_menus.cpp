@@ -1,9 +1,10 @@
 // qgame_menus.cpp - the controller's menu screens: one update per GameState
 // outside play, the common tail MenuUpdate, and the enjoy-the-game prompt.
 //
-// Every update runs the same frame: the selection step (MouseSelectUpdate
-// takes over the item the previous frame's drawing found under the pointer),
-// menu_timer += frame time, a step on menu_state, then MenuUpdate.
+// Every screen runs the same frame (MenuScreenUpdate): the selection step
+// (MouseSelectUpdate takes over the item the previous frame's drawing found
+// under the pointer), menu_timer += frame time, the screen's own step on
+// menu_state (its XUpdate below), then MenuUpdate.
 //   state 0  builds the screen's element once menu_timer passes 0
 //   state 1  input: Escape acts as id 9 at once; otherwise the screen acts
 //            only in the frame the finger is released, on menu_selection
@@ -32,20 +33,26 @@ using engine::Vec2;
 // ============================================================================
 
 bool QGame::MenuScreenUpdate() {
-  switch (game_state) {
-    case GameState::GS_MAIN_MENU: MainMenuUpdate(); return true;
-    case GameState::GS_SCORE_ADVANCE: ScoreAdvanceUpdate(); return true;
-    case GameState::GS_OPTIONS: OptionsUpdate(); return true;
+  const GameState s = game_state;
+  if (s == GameState::GS_INIT || s == GameState::GS_GAMEPLAY || s == GameState::GS_NOTIFY) return false;
+  MouseSelectUpdate();
+  menu_timer += FRAMETIME_ACTUAL;
+  switch (s) {
+    case GameState::GS_MAIN_MENU: MainMenuUpdate(); break;
+    case GameState::GS_SCORE_ADVANCE: ScoreAdvanceUpdate(); break;
+    case GameState::GS_OPTIONS: OptionsUpdate(); break;
     case GameState::GS_SHARE:
-    case GameState::GS_SHARE2: ShareUpdate(); return true;
-    case GameState::GS_MORE_INFO: MoreInfoUpdate(); return true;
-    case GameState::GS_CUSTOM: CustomUpdate(); return true;
+    case GameState::GS_SHARE2: ShareUpdate(); break;
+    case GameState::GS_MORE_INFO: MoreInfoUpdate(); break;
+    case GameState::GS_CUSTOM: CustomUpdate(); break;
     case GameState::GS_LEADERBOARD:
-    case GameState::GS_LEADERBOARD2: LeaderboardUpdate(); return true;
-    case GameState::GS_ENJOY: EnjoyUpdate(); return true;
-    case GameState::GS_LEAVE_GAME: LeaveGameUpdate(); return true;
-    default: return false;  // GS_INIT, GS_GAMEPLAY and GS_NOTIFY have no menu update
+    case GameState::GS_LEADERBOARD2: LeaderboardUpdate(); break;
+    case GameState::GS_ENJOY: EnjoyUpdate(); break;
+    case GameState::GS_LEAVE_GAME: LeaveGameUpdate(); break;
+    default: break;
   }
+  MenuUpdate();
+  return true;
 }
 
 void QGame::MenuUpdate() {
@@ -93,8 +100,6 @@ void GoTo(QGame& g, GameState s, float timer) {
 // ============================================================================
 
 void QGame::MainMenuUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0:
       if (menu_timer > 0.5f) {
@@ -181,7 +186,6 @@ void QGame::MainMenuUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 // ============================================================================
@@ -189,8 +193,6 @@ void QGame::MainMenuUpdate() {
 // ============================================================================
 
 void QGame::LeaveGameUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::LEAVE_MENU, 8000); break;
     case 1:
@@ -222,7 +224,6 @@ void QGame::LeaveGameUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 void QGame::ShowEnjoyTheGame() {
@@ -243,8 +244,6 @@ void QGame::ShowEnjoyTheGame() {
 }
 
 void QGame::EnjoyUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::ENJOY_MENU, 4500); break;
     case 1:
@@ -274,7 +273,6 @@ void QGame::EnjoyUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 // ============================================================================
@@ -282,8 +280,6 @@ void QGame::EnjoyUpdate() {
 // ============================================================================
 
 void QGame::OptionsUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::OPTIONS_MENU, 4500, "Options_Menu_Shown"); break;
     case 1: {
@@ -352,7 +348,6 @@ void QGame::OptionsUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 // ============================================================================
@@ -360,8 +355,6 @@ void QGame::OptionsUpdate() {
 // ============================================================================
 
 void QGame::LeaderboardUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::HIGH_SCORE_MENU, 4000, "High_Score_View"); break;
     case 1:
@@ -377,12 +370,9 @@ void QGame::LeaderboardUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 void QGame::ShareUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0:
       if (BuildStep(*this, UIElementType::SHARE_MENU, 4000, "Share_Start")) ReplayClearProgress();
@@ -413,7 +403,6 @@ void QGame::ShareUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 // ============================================================================
@@ -421,8 +410,6 @@ void QGame::ShareUpdate() {
 // ============================================================================
 
 void QGame::MoreInfoUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::MORE_INFO_MENU, 4000); break;
     case 1:
@@ -464,12 +451,9 @@ void QGame::MoreInfoUpdate() {
       break;
     default: break;
   }
-  MenuUpdate();
 }
 
 void QGame::ScoreAdvanceUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::SCORE_ADVANCE_MENU, 4000); break;
     case 1: {
@@ -494,12 +478,9 @@ void QGame::ScoreAdvanceUpdate() {
     }
     default: break;
   }
-  MenuUpdate();
 }
 
 void QGame::CustomUpdate() {
-  MouseSelectUpdate();
-  menu_timer += FRAMETIME_ACTUAL;
   switch (menu_state) {
     case 0: BuildStep(*this, UIElementType::CUSTOM_MENU, 4000); break;
     case 1: {
@@ -525,7 +506,6 @@ void QGame::CustomUpdate() {
     }
     default: break;
   }
-  MenuUpdate();
 }
 
 // ============================================================================

@@ -114,17 +114,29 @@ void UIElement::DrawNotificationMenu() {
 // Settings, high scores, save replay
 // ============================================================================
 
-void UIElement::DrawOptionsMenu() {
-  QGame& g = *game;
-  const float x = 400 * AppearRev();
+// The tall panel screens (settings, high scores, save replay): the backdrop
+// with its dark tint, a white panel 480 x h in an outer frame and an inner
+// one, the title at the top left and the close button (9) at the top right.
+// Returns the panel's x.
+static float DrawPanelScreen(UIElement& e, std::string_view title, float h, float outer_corner, const Color& outer,
+                             float inner_h, float top) {
+  QGame& g = *e.game;
+  const float x = 400 * e.AppearRev();
   g.ui_bg = true;
   g.ui_bg_dark = true;
-  DrawPanel({x, 0}, 25, 480, 800);
-  DrawFrame({x, 0}, 26, 480, 800, g.C_gray8);
-  DrawFrame({x, 50}, 32, 400, 620, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("SETTINGS", {x - 210, -360}, 0.8f, L, g.C_hi3, 1);
-  SetFont(2);
+  e.DrawPanel({x, 0}, 25, 480, h);
+  e.DrawFrame({x, 0}, outer_corner, 480, h, outer);
+  e.DrawFrame({x, 50}, 32, 400, inner_h, g.C_gray9);
+  e.SetFont(1);
+  e.DrawStringSmall(title, {x - 210, top}, 0.8f, L, g.C_hi3, 1);
+  e.SetFont(2);
+  e.SelectAndDrawXItem({x + 200, top}, 9, false);
+  return x;
+}
+
+void UIElement::DrawOptionsMenu() {
+  QGame& g = *game;
+  const float x = DrawPanelScreen(*this, "SETTINGS", 800, 26, g.C_gray8, 620, -360);
   SelectAndDrawScaleOptionItem("SOUND", {x, -180}, 0, g.option_volume_sfx);
   const bool can_share = g.tutorial_state >= TutorialState::DONE && g.ReplayCanShare();
   SelectAndDrawItem("SAVE REPLAY", {x, 0}, 2, !can_share);
@@ -133,21 +145,11 @@ void UIElement::DrawOptionsMenu() {
   static const std::string version = std::string(QGame::GAME_NAME) + " v" + engine::Device::AppVersion();
   DrawStringSmall(version, {x, 360}, 0.6f, C, g.C_gray8, 1);
   SetFont(2);
-  SelectAndDrawXItem({x + 200, -360}, 9, false);
 }
 
 void UIElement::DrawHighScoreMenu() {
   QGame& g = *game;
-  const float x = 400 * AppearRev();
-  g.ui_bg = true;
-  g.ui_bg_dark = true;
-  DrawPanel({x, 0}, 25, 480, 800);
-  DrawFrame({x, 0}, 25, 480, 800, g.C_gray7);
-  DrawFrame({x, 50}, 32, 400, 620, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("HIGH SCORES", {x - 210, -360}, 0.8f, L, g.C_hi3, 1);
-  SetFont(2);
-  SelectAndDrawXItem({x + 200, -360}, 9, false);
+  const float x = DrawPanelScreen(*this, "HIGH SCORES", 800, 25, g.C_gray7, 620, -360);
   SetFont(1);
   if (g.high_scores[0].score <= 0) {
     DrawTitleSmallBright({x, 40}, "NO SCORES YET");
@@ -173,16 +175,7 @@ void UIElement::DrawHighScoreMenu() {
 
 void UIElement::DrawShareMenu() {
   QGame& g = *game;
-  const float x = 400 * AppearRev();
-  g.ui_bg = true;
-  g.ui_bg_dark = true;
-  DrawPanel({x, 0}, 25, 480, 880);
-  DrawFrame({x, 0}, 26, 480, 880, g.C_gray7);
-  DrawFrame({x, 50}, 32, 400, 700, g.C_gray9);
-  SetFont(1);
-  DrawStringSmall("SAVE REPLAY", {x - 210, -400}, 0.8f, L, g.C_hi3, 1);
-  SetFont(2);
-  SelectAndDrawXItem({x + 200, -400}, 9, false);
+  const float x = DrawPanelScreen(*this, "SAVE REPLAY", 880, 26, g.C_gray7, 700, -400);
   // The scene drawing shows the recorded preview from these two.
   g.gif_fade = alpha * alpha;
   g.gif_x_pos = x;
