@@ -249,7 +249,29 @@ class QGame {
 
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
+  // The ring pools (draw/rings.cpp), beside the particle rings.
+  std::unique_ptr<RingManager> pm_ring = std::make_unique<RingManager>(this, 400);
+  std::unique_ptr<RingManager> pm_ring_add = std::make_unique<RingManager>(this, 400);
+  // Empties the three particle rings and both ring pools; nothing calls it.
+  void ResetParticles();
 
+  // Multi-stage effects (draw/multistage.cpp): one step of every live effect
+  // per drawn frame, from the base batch.
+  void UpdateMultiStageParticles();
+  void ProcessMSP(MSParticle& mp);
+  void ColorLineStep(MSParticle& mp);
+  void BreakerStep(MSParticle& mp);
+  void GrayStep(MSParticle& mp);
+  void BusterStep(MSParticle& mp);
+  void LockOutlineStep(MSParticle& mp);
+  void LineSparkleStep(MSParticle& mp);
+  void DelayedLoadStep(MSParticle& mp);
+  // Steps the effect runner leaves out (their types only hold a slot).
+  void DropOutlineStep(MSParticle& mp);
+  void LockedCreateStep(MSParticle& mp);
+  void BlockCreateStep(MSParticle& mp);
+  void BreakerCreateStep(MSParticle& mp);
+  void OutlinePulseStep(MSParticle& mp, int frames);
 
 
   // ==== Menus and popups (ui/qgame_menus.cpp) ====
