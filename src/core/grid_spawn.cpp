@@ -246,6 +246,8 @@ void Grid::MaybeAddExtraBlock() {
 }
 
 bool Grid::ShapeWillFit(ShapeType st, int col, int row) const {
+  // The L shapes reaching down arrive with their anchor in the top row only.
+  if ((st == ShapeType::_L1_BL || st == ShapeType::_L2_BR) && row != ROWS - 1) return false;
   const ShapeInfo& info = GetShapeInfo(st);
   for (int i = 0; i < info.count; i++)
     if (!SpaceEmpty(col + info.cells[i][0], row + info.cells[i][1])) return false;

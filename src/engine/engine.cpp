@@ -222,7 +222,9 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
   }
   Time::Start();
   Time::targetFrameRate = -1;
-  Random::Seed(config.seed_set ? config.seed : FreshSeed());
+  const uint64_t seed = config.seed_set ? config.seed : FreshSeed();
+  Random::Seed(seed);
+  if (!config.seed_set) log::Info("random seed " + std::to_string(seed) + " (repeat the run with --seed " + std::to_string(seed) + ")");
   Random::Reset();
   Scheduler::Clear();
   Input::state() = InputState{};

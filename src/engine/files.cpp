@@ -1,6 +1,7 @@
 // files.cpp - the persistent data folder and atomic writes (POSIX).
 #include "engine/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +89,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     log::Error("files: cannot create " + dir + ": " + std::strerror(errno));
     return false;
   }
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  // Unique per process and per write, so two writers never share a temp file.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     log::Error("files: cannot write " + tmp + ": " + std::strerror(errno));

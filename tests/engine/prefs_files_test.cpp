@@ -74,15 +74,23 @@ TEST_F(PrefsTest, SaveReplacesTheFileWholeAndLeavesNoTempFile) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(PrefsTest, FailedWriteKeepsTheOldFileWhole) {
+TEST_F(PrefsTest, FailedWritesLeaveOldFilesAndNoTempFiles) {
   ASSERT_TRUE(Files::WriteAtomic(path_, "old"));
-  // Something in the way of the temporary file: the write fails before touching the target.
-  std::filesystem::create_directory(path_ + ".tmp." + std::to_string(::getpid()));
-  EXPECT_FALSE(Files::WriteAtomic(path_, "new"));
+  // A folder where the file should go: the rename fails after the temp file was written.
+  const std::string blocked = dir_ + "/blocked.json";
+  std::filesystem::create_directories(blocked + "/x");
+  EXPECT_FALSE(Files::WriteAtomic(blocked, "new"));
+  EXPECT_TRUE(std::filesystem::is_directory(blocked + "/x"));
+  // A target below a file: its folder cannot be made.
+  EXPECT_FALSE(Files::WriteAtomic(path_ + "/inside", "new"));
   std::string text;
   ASSERT_TRUE(Files::ReadAll(path_, text));
   EXPECT_EQ(text, "old");
-  EXPECT_NE(log_.find("cannot write"), std::string::npos);
+  EXPECT_NE(log_.find("cannot"), std::string::npos);
+  int temp_files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir_))
+    temp_files += e.path().string().find(".tmp.") != std::string::npos;
+  EXPECT_EQ(temp_files, 0);
 }
 
 TEST_F(PrefsTest, DamagedFilesAreLoggedAndReadAsEmpty) {

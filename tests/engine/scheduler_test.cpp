@@ -1,7 +1,9 @@
 // Order of component steps, routines and tasks within frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +76,15 @@ TEST_F(SchedulerTest, ComponentAddedDuringFrameGetsFirstFrameNextFrame) {
   g_trace.clear();
   Frames(1);
   EXPECT_EQ(g_trace, (std::vector<std::string>{"n.first", "n.frame", "n.late", "n.overlay"}));
+}
+
+TEST_F(SchedulerTest, HeadlessTimeStepsOneSixtiethPerFrame) {
+  Frames(1);
+  const double t0 = Time::realtimeSinceStartup();
+  Frames(60);
+  EXPECT_NEAR(Time::realtimeSinceStartup() - t0, 1.0, 1e-9);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60);
+  EXPECT_EQ(Time::frameCount(), 61);
 }
 
 TEST_F(SchedulerTest, QuitRunsQuittingStepsOnce) {
@@ -190,6 +201,11 @@ Task<int> Thrower() {
   throw std::runtime_error("boom");
 }
 
+Task<> DelayOrder(int ms, std::string tag) {
+  co_await Delay(ms);
+  T(tag);
+}
+
 Task<> UseTasks(std::vector<std::string>* out) {
   int a = co_await DelayedValue(20, 7);
   out->push_back("value " + std::to_string(a));
@@ -200,19 +216,27 @@ Task<> UseTasks(std::vector<std::string>* out) {
   }
   int w = co_await RunOnWorker([] { return 6 * 7; });
   out->push_back("worker " + std::to_string(w));
+  try {
+    co_await RunOnWorker([] { throw std::runtime_error("worker boom"); });
+  } catch (const std::exception& e) {
+    out->push_back(std::string("caught ") + e.what());
+  }
+  co_await DelayOrder(5, "void task");
+  out->push_back("after void task");
 }
 
 TEST_F(SchedulerTest, TasksDeliverValuesAndExceptionsOnTheMainThread) {
   std::vector<std::string> out;
   Task<> t = UseTasks(&out);
-  for (int i = 0; i < 2000 && !t.done(); ++i) Frames(1);
+  // The worker runs on real time: give it up to 5 s.
+  for (int i = 0; i < 5000 && !t.done(); ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   ASSERT_TRUE(t.done());
-  EXPECT_EQ(out, (std::vector<std::string>{"value 7", "caught boom", "worker 42"}));
-}
-
-Task<> DelayOrder(int ms, std::string tag) {
-  co_await Delay(ms);
-  T(tag);
+  EXPECT_EQ(out, (std::vector<std::string>{"value 7", "caught boom", "worker 42", "caught worker boom",
+                                           "after void task"}));
+  EXPECT_EQ(g_trace, std::vector<std::string>{"void task"});
 }
 
 TEST_F(SchedulerTest, EqualDelaysResumeFirstInFirstOut) {

@@ -210,3 +210,17 @@ TEST_F(WebTest, FakeTransportStandsInForCurl) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(WebTest, AbortEndsTheRequestAsANetworkError) {
+  WebRequest r;
+  r.url = Url("/slow");
+  auto req = Web::Send(r);
+  Frames(2);
+  Web::Abort(req);
+  EXPECT_TRUE(req->done);
+  EXPECT_TRUE(req->aborted);
+  EXPECT_TRUE(req->network_error);
+  EXPECT_EQ(Web::transport().Active(), 0);
+}
+}  // namespace

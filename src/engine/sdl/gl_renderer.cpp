@@ -362,6 +362,11 @@ void GlRenderer::RenderFrame(const Camera* camera, const std::vector<MeshRendere
   }
   glBindVertexArray(0);
   if (frame_ % 300 == 0) CollectIdleMeshes();
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR && !gl_error_logged_) {
+    log::Warning("OpenGL error " + std::to_string(err) + " while drawing a frame");
+    gl_error_logged_ = true;  // once: a broken frame repeats every frame
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,7 @@ class GlRenderer {
   std::vector<MeshRecord> meshes_;
   std::vector<uint8_t> staging_;
   int64_t frame_ = 0;
+  bool gl_error_logged_ = false;
 };
 
 }  // namespace engine::sdl

@@ -121,10 +121,18 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
 
   const int w = config.width > 0 ? config.width : 540;
   const int h = config.height > 0 ? config.height : 960;
-  window_ = SDL_CreateWindow("DIDOVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) return Fail(error, "no window");
-  context_ = SDL_GL_CreateContext(window_);
+  // Some X11 drivers give OpenGL ES contexts only through EGL: a second try goes that way.
+  for (int attempt = 0; attempt < 2 && context_ == nullptr; ++attempt) {
+    if (attempt == 1) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    }
+    window_ = SDL_CreateWindow("DIDOVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) return Fail(error, "no window");
+    context_ = SDL_GL_CreateContext(window_);
+  }
   if (context_ == nullptr) return Fail(error, "no OpenGL ES 3.0 context");
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(1);  // vsync where there is one; the limiter holds the target anyway

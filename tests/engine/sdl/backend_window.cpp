@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
+#include "engine/time.h"
 #include "engine/sdl/sdl_backend.h"
 
 namespace engine {
@@ -215,6 +217,17 @@ TEST_F(SdlWindow, WindowSizeComesFromTheConfiguration) {
   EXPECT_EQ(Screen::width, 300);
   EXPECT_EQ(Screen::height, 400);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GL_GetCurrentWindow()), "DIDOVI");
+}
+
+TEST_F(SdlWindow, PresentHoldsTheFrameRateTarget) {
+  if (!Start()) return;
+  MakeCamera(Color(0, 0, 0, 1));
+  Time::targetFrameRate = 60;
+  Engine::RunFrame();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 12; ++i) Engine::RunFrame();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(took, 11.5 / 60);  // however fast the machine and its monitor
 }
 
 TEST_F(SdlWindow, ResizedWindowLetterboxesThePicture) {

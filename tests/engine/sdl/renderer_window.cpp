@@ -1,0 +1,166 @@
+// The GL renderer on its own window and context: what it uploads when, and
+// how it copes with meshes and textures that do not add up.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/sdl/gl_renderer.h"
+
+namespace engine::sdl {
+namespace {
+
+class GlHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_ = SDL_CreateWindow("renderer test", 0, 0, 64, 64, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    context_ = SDL_GL_CreateContext(window_);
+    ASSERT_NE(context_, nullptr) << SDL_GetError();
+    std::string error;
+    ASSERT_TRUE(renderer_.Init(&error)) << error;
+    SceneObject* cam = Scene::CreateObject("Main Camera");
+    cam->position = {0, 0, -10};
+    camera_ = cam->AddComponent<Camera>();
+    camera_->orthographicSize = 32;
+    camera_->aspect = 1;
+    log::SetHook([this](log::Level, std::string_view line) { lines_.emplace_back(line); });
+  }
+  void TearDown() override {
+    log::SetHook({});
+    renderer_.Shutdown();
+    Scene::Clear();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  MeshRenderer* AddQuad(Material* m) {
+    SceneObject* o = Scene::CreateObject("quad");
+    auto* f = o->AddComponent<MeshFilter>();
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->material = m;
+    const Vec3 v[4] = {{-32, -32, 0}, {-32, 32, 0}, {32, 32, 0}, {32, -32, 0}};
+    const Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const Color c[4] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    const uint16_t t[6] = {0, 1, 3, 3, 1, 2};
+    f->mesh.SetVertices(v, 4);
+    f->mesh.SetUVs(uv, 4);
+    f->mesh.SetColors(c, 4);
+    f->mesh.SetTriangles(t, 6);
+    return r;
+  }
+  void Frame(const std::vector<MeshRenderer*>& list) { renderer_.RenderFrame(camera_, list, {0, 0, 64, 64}, 64, 64); }
+  Color Centre() {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(renderer_.ReadFramebuffer({32, 32, 1, 1}, rgba));
+    return Color(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  GlRenderer renderer_;
+  Camera* camera_ = nullptr;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(GlHarness, IndicesAndTexturesUploadOnlyWhenTheyChange) {
+  Texture tex;
+  tex.width = tex.height = 2;
+  tex.pixels.assign(16, 255);
+  Material m;
+  m.mainTexture = &tex;
+  MeshRenderer* r = AddQuad(&m);
+  Mesh& mesh = r->filter()->mesh;
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.vertex_uploads, 1);
+  EXPECT_EQ(renderer_.stats.index_uploads, 1);
+  EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+  EXPECT_EQ(renderer_.stats.draws, 1);
+
+  const Color red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+  mesh.SetColors(red, 4);
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.vertex_uploads, 1);
+  EXPECT_EQ(renderer_.stats.index_uploads, 0);
+  EXPECT_EQ(renderer_.stats.texture_uploads, 0);
+  EXPECT_EQ(Centre(), Color(1, 0, 0, 1));
+
+  Frame({r});  // nothing changed: nothing uploaded
+  EXPECT_EQ(renderer_.stats.vertex_uploads + renderer_.stats.index_uploads + renderer_.stats.texture_uploads, 0);
+
+  tex.pixels.assign(16, 0);
+  for (int i = 3; i < 16; i += 4) tex.pixels[i] = 255;
+  tex.dirty = true;
+  const uint16_t tri[6] = {0, 1, 3, 3, 1, 2};
+  mesh.SetTriangles(tri, 6);
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.index_uploads, 1);
+  EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+  EXPECT_EQ(Centre(), Color(0, 0, 0, 1));
+}
+
+TEST_F(GlHarness, BadMeshesAndTexturesAreSkippedWithOneLogLine) {
+  Material plain;
+  MeshRenderer* r = AddQuad(&plain);
+  Mesh& mesh = r->filter()->mesh;
+  const uint16_t past_the_end[3] = {0, 1, 9};
+  mesh.SetTriangles(past_the_end, 3);
+  Frame({r});
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.draws, 0);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_NE(lines_[0].find("not drawn"), std::string::npos);
+
+  // Pixels that do not match the size: drawn black instead of read past the end.
+  Texture tex;
+  tex.width = tex.height = 64;
+  tex.pixels.assign(16, 255);
+  tex.name = "short";
+  Material textured;
+  textured.mainTexture = &tex;
+  MeshRenderer* r2 = AddQuad(&textured);
+  Frame({r2});
+  EXPECT_EQ(renderer_.stats.draws, 1);
+  EXPECT_EQ(Centre(), Color(0, 0, 0, 1));
+  EXPECT_EQ(lines_.size(), 2u);
+
+  // Neither a mesh without UVs and colours (white, UV 0) nor a material without a texture fails.
+  MeshRenderer* r3 = AddQuad(&plain);
+  r3->filter()->mesh.SetUVs(nullptr, 0);
+  r3->filter()->mesh.SetColors(nullptr, 0);
+  Frame({r3});
+  EXPECT_EQ(Centre(), Color(1, 1, 1, 1));
+}
+
+TEST_F(GlHarness, HandlesFromElsewhereAreNotTrusted) {
+  Texture tex;
+  tex.width = tex.height = 1;
+  tex.pixels = {0, 255, 0, 255};
+  tex.handle = 1;  // as if uploaded by an earlier renderer
+  tex.dirty = false;
+  Material m;
+  m.mainTexture = &tex;
+  MeshRenderer* r = AddQuad(&m);
+  r->filter()->mesh.backend_handle = 7;
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+  EXPECT_EQ(renderer_.stats.vertex_uploads, 1);
+  EXPECT_EQ(Centre(), Color(0, 1, 0, 1));
+  renderer_.ReleaseTexture(tex);
+  EXPECT_EQ(tex.handle, 0u);
+  Frame({r});
+  EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+  EXPECT_EQ(Centre(), Color(0, 1, 0, 1));
+}
+
+}  // namespace
+}  // namespace engine::sdl
