@@ -102,7 +102,7 @@ engine::Vec2 Grid::GetPosFromCell(int col, int row) const {
   return {(col - Block::H_C) * QGame::GRID_SZ, (Block::H_R - row) * QGame::GRID_SZ};
 }
 
-int Grid::CountAliveForTest() const {
+int Grid::CountAlive() const {
   int n = 0;
   for (int c = 0; c < COLS; c++)
     for (int r = 0; r < ROWS; r++) n += didovi[c][r].alive ? 1 : 0;

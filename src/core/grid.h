@@ -94,7 +94,7 @@ class Grid {
   engine::Vec2 GetPosFromCell(int col, int row) const;
   void FadeAwayGrid();
   void SetCell(int c, int r, CellState s);  // ignores cells outside the board
-  int CountAliveForTest() const;  // alive slots
+  int CountAlive() const;  // alive slots
 
   // ==== Board step (grid_step.cpp) ====
   void UpdateGrid();

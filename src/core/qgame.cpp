@@ -94,10 +94,12 @@ void QGame::InitializeGlobals() {
   random_prev_track2 = engine::Random::Range(0, 3);
   random_prev_color1 = engine::Random::Range(0, 6);
   random_prev_color2 = engine::Random::Range(0, 6);
-  // The high-score table, the save file (read, snapshots, LoadFromDevice) come
-  // in here with the save module, before the remote tuning values.
+  // The save file: the store reads it, then every stored key into the fields
+  // (the high-score table starts zeroed, the snapshots invalid).
+  save_store.Read();
+  LoadFromDevice();
   GetServerValues();
-  // The palette colours (UpdateColors) come in here with the palette module.
+  UpdateColors();
   engine::Time::targetFrameRate = 60;
   // The sound options (ResetSound) come in here with the music module.
   game_sessions += 1;
@@ -150,8 +152,11 @@ void QGame::Update() {
   // 9. The coming draw's hit tests report the item under the pointer anew.
   mouse_menu_selection = -1;
 
-  // 10. Palette blend: the palette module blends the colours by cp_anim.
-  if (cp_anim > 0) cp_anim = std::max(0.0f, cp_anim - 0.2f * FRAMETIME_ACTUAL);
+  // 10. Palette blend, easing out: most of the change happens early.
+  if (cp_anim > 0) {
+    cp_anim = std::max(0.0f, cp_anim - 0.2f * FRAMETIME_ACTUAL);
+    UpdateColorAnim(cp_anim * cp_anim * cp_anim);
+  }
 
   // 11. The banner follows the HUD.
   const bool exists = ui_front->TypeExists(UIElementType::HUD);
@@ -167,7 +172,9 @@ void QGame::InitStep() {
   main_bg_fade = std::min(1.0f, main_bg_fade + FRAMETIME_ACTUAL);
   ui_bg = true;
   if (menu_timer <= 0.25f) return;
-  cp_active = 0;  // the palette module sets palette 0's colours here
+  cp_active = 0;
+  SetCPValues(0);
+  UpdateColors();
   if (tutorial_state != TutorialState::START) {
     menu_timer = 0.5f;
     next_game_state = GameState::GS_MAIN_MENU;

@@ -19,22 +19,31 @@
 // functions live in the file its banner names. Statics have ResetStatics()
 // for test fixtures.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include "core/achievements.h"
 #include "core/game_types.h"
 #include "core/grid.h"
 #include "core/grid_save.h"
+#include "draw/atlas.h"
+#include "draw/font.h"
 #include "draw/multistage.h"
 #include "draw/particles.h"
 #include "draw/qcamera.h"
+#include "core/qscore.h"
 #include "engine/types.h"
+#include "platform/save_store.h"
 #include "ui/ui_manager.h"
 
 namespace didovi {
 
 class EngineManager;
 class EngineAudioLayer;
+class EngineRenderLayer;
 
 class QGame {
  public:
@@ -176,8 +185,22 @@ class QGame {
   float score_flash = 0;
   float share_flash = 0;
   bool share_flashing = false;
+  float skip_tut_fade = 0;
+  float tutorial_start_timer = 0;
+  int wrong_moves_count = 0, failed_moves_count = 0;
+  int move_count_no_lower = 0;
+  int return_column = -1, returning_frames = 0;
+  bool return_active = false;
+  bool start_new_session = true;
+  bool watching_complete = false, watching_skipped = false;
+  bool leave_game_return_to_game = false;
   float enjoy_the_game_popup_timer = 0;
   int enjoy_the_game_popup_count = 0;
+  // The rows of the starting-difficulty screen.
+  int advance_start_score[6] = {0, 1000, 1000, 2000, 2000, 6000};
+  int advance_start_didovi[6] = {0, 600, 700, 1200, 1400, 4500};
+  int advance_start_difficulty[6] = {0, 1, 1, 2, 2, 2};
+  const char* advance_start_diff[6] = {"LOW", "MEDIUM", "MEDIUM", "HIGH", "HIGH", "MAX"};
   engine::Vec2 mouse_position{0, 1000};
   bool mouse_highlighting = false;
   int mouse_menu_selection = -1;
@@ -207,10 +230,6 @@ class QGame {
   // ==== Calls into modules that define them elsewhere ====
   // Palettes and background (draw), snapshots and scores (save), menus.
   // Each declaration moves to its owner's section when that module lands.
-  void AddRowFlash(int r, float amt);
-  void AddComboFlash(int combo);
-  void RandomizeColors(int starting);
-  std::string GetScoreAwesomeness(int gain);
   void SaveGridSaveData(GridSave& gs);
   void CopyGridSaveData(const GridSave& src, GridSave& dest);
   void ShowEnjoyTheGame();
@@ -237,16 +256,316 @@ class QGame {
 
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
+  // Everything kept between launches lives in the save store; LoadFromDevice
+  // reads it once during construction, SaveToDevice writes it all and flushes.
+  platform::SaveStore save_store;
+  int save_failed_keys = 0;  // keys of the last load that kept their default
+  int save_version = 0;
+  bool speed_unlocked = false;
+  bool randomize_tracks = false;
+  bool low_power_mode = false;
+  int mt_active = 0;  // chosen music track 0..2 (stored here; played by the music module)
+  QScoreTable high_scores{};
+  bool new_best_score = false;
+  int last_played_doy = 0;
 
+  void LoadFromDevice();
+  void SaveToDevice(bool show);
+  // The stored value when the store has the key, else `def`; a value of
+  // another type or damaged in the file is logged, counted and gives `def`.
+  int LocalGetInt(std::string_view key, int def);
+  bool LocalGetBool(std::string_view key, bool def);
+  int64_t LocalGetLong(std::string_view key, int64_t def);
+  void LocalSetInt(std::string_view key, int value);
+  void LocalSetBool(std::string_view key, bool value);
+  void LocalSetLong(std::string_view key, int64_t value);
+  void LocalFlush();
+  // LocalGetInt, and a value outside min..max is logged, counted and gives `current`.
+  int LoadSaveInt(std::string_view key, int current, int min, int max);
+  void NoteFailedSaveKey(std::string_view key, std::string_view why);
+  // One snapshot's keys under prefix 'M' or 'S'.
+  void LoadGridSaveFromDevice(GridSave& gs, char prefix);
+  void SaveGridSaveToDevice(const GridSave& gs, char prefix);
+  void ShowSavingNotice();
 
+  void AddNewScore(int score, int alt_list = 0);
+  void InsertScore(int index, int score);
+  std::string GetScoreAwesomeness(int gain);
+  bool HasPlayedToday();
 
   // ==== Drawing library (draw/qgame_draw_*.cpp) ====
+  // -- quad batch (qgame_draw_layers.cpp; modifiers in qgame_draw_batch.cpp) --
+  // Between StartDrawing and EndDrawing every primitive appends quads to the
+  // open layer's master arrays: quad q fills slots 4q..4q+3 (lower left, upper
+  // left, upper right, lower right); a game point (x, y) is stored as
+  // (x, -y, z_offset); sizes are half sizes. A primitive that does not fit
+  // the free quads is skipped whole; text drops single characters.
+  EngineRenderLayer* url_base = nullptr;
+  EngineRenderLayer* url_add = nullptr;
+  EngineRenderLayer* url_base2 = nullptr;
+  EngineRenderLayer* url_overlay = nullptr;
+  EngineRenderLayer* url_drawing = nullptr;
+  engine::Vec3* vertices = nullptr;  // borrowed from the open layer
+  engine::Vec2* UVs = nullptr;
+  engine::Color* colors = nullptr;
+  int32_t numTotalQuads = 0;  // capacity of the open batch
+  int32_t quadIndex = 0;      // quads written so far = index of the next quad
+  float z_offset = 0;
+  std::array<GameAtlas, NUM_ATLASES> atlas;  // sprite UV tables read by the primitives
+  GameAtlas* cur_atlas = nullptr;
+  std::array<FontInfo, NUM_FONTS> font;
+  FontInfo* cur_font = nullptr;
 
+  // DrawArc steps by ARC_SEGMENT (with the constants above); the full circles by these.
+  static constexpr int ARC360_SEGMENTS = 32;
+  static constexpr float DEGREES_ARC360 = 0.19634955f;
+  static constexpr int ARC360_SEGMENTS2 = 64;
+  static constexpr float DEGREES_ARC3602 = 0.09817477f;
+  static constexpr int ARC90_SEGMENTS = 8;
+  static constexpr float DEGREES_ARC90 = 0.19634955f;
+  // Most quads one arc or ring may write; more means a broken angle range.
+  static constexpr int ARC_MAX_STEPS = 256;
+  static constexpr float STRING_OFFSETX = 0.135f;
+  static constexpr float STRING_OFFSETY = 1.38f;
 
+  // Start-up (qgame_draw_init.cpp).
+  void InitAtlasUVs();
+  void InitAtlas0(GameAtlas& a);
+  void InitCharInfo1(FontInfo& font_info);
+  void InitCharInfo2(FontInfo& font_info);
+  int ConvertTexture0(std::string_view temp_name, int temp_idx);
+  int NextTexture(int i);
+  int NextTextureUI(int i);
+
+  // Batch on a render layer (qgame_draw_layers.cpp).
+  void InitDrawing(EngineRenderLayer* base, EngineRenderLayer* add, EngineRenderLayer* base2,
+                   EngineRenderLayer* overlay);
+  void StartDrawing(EngineRenderLayer* url);
+  void EndDrawing();
+  int FreeQuads() const { return numTotalQuads - quadIndex; }
+  // Writes quad quadIndex from four game-space corners in slot order, four
+  // texture coordinates and four colours, and advances quadIndex. The caller
+  // has made the capacity test.
+  void PutQuad(engine::Vec2 p0, engine::Vec2 p1, engine::Vec2 p2, engine::Vec2 p3, engine::Vec2 t0,
+               engine::Vec2 t1, engine::Vec2 t2, engine::Vec2 t3, engine::Color c0, engine::Color c1,
+               engine::Color c2, engine::Color c3) {
+    const int v = 4 * quadIndex;
+    const float z = z_offset;
+    engine::Vec3* pv = vertices + v;
+    engine::Color* pc = colors + v;
+    engine::Vec2* pt = UVs + v;
+    pv[0] = {p0.x, -p0.y, z};
+    pv[1] = {p1.x, -p1.y, z};
+    pv[2] = {p2.x, -p2.y, z};
+    pv[3] = {p3.x, -p3.y, z};
+    pc[0] = c0;
+    pc[1] = c1;
+    pc[2] = c2;
+    pc[3] = c3;
+    pt[0] = t0;
+    pt[1] = t1;
+    pt[2] = t2;
+    pt[3] = t3;
+    ++quadIndex;
+  }
+  void PutQuad(engine::Vec2 p0, engine::Vec2 p1, engine::Vec2 p2, engine::Vec2 p3, engine::Vec2 t0,
+               engine::Vec2 t1, engine::Vec2 t2, engine::Vec2 t3, engine::Color c) {
+    PutQuad(p0, p1, p2, p3, t0, t1, t2, t3, c, c, c, c);
+  }
+  // An axis-aligned quad from game x0..x1 and y0 (top)..y1 (bottom), with
+  // u0..u1 left to right and v0 (top)..v1 (bottom).
+  void PutRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, engine::Color c) {
+    PutQuad({x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}, {u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}, c);
+  }
+  // The UV corners of sprite tex_index of cur_atlas; false (draw nothing)
+  // when there is no atlas or no such sprite.
+  bool SpriteUV(int tex_index, engine::Vec2& lt, engine::Vec2& rb) const {
+    if (cur_atlas == nullptr || !cur_atlas->Has(tex_index)) return false;
+    lt = cur_atlas->left_top[tex_index];
+    rb = cur_atlas->right_bottom[tex_index];
+    return true;
+  }
+
+  // Previous-quad modifiers: change quads old_index..quadIndex-1 of the open batch.
+  void PreviousQuadsAlpha(int old_index, float alpha);
+  void PreviousQuadsColor(int old_index, const engine::Color& c);
+  void PreviousQuadsOffset(int old_index, engine::Vec2 offset);
+  void PreviousQuadsScale(int old_index, engine::Vec2 position, float scale);
+  void PreviousQuadsScale(int old_index, engine::Vec2 position, float sx, float sy);
+  void PreviousQuadsRotate(int old_index, engine::Vec2 position, float rotation);
+  void PreviousQuadsModify(int old_index, engine::Vec2 position, float rotation, float scale, float alpha);
+
+  // -- single quads, bars, frames (qgame_draw_quads.cpp) --
+  void DrawQuadUI(engine::Vec2 position, float w, float h, const engine::Color& c, float a, int tex_index);
+  void DrawQuad(engine::Vec2 position, engine::Vec2 scale, const engine::Color& c, int tex_index);
+  void DrawQuadFlip(engine::Vec2 position, engine::Vec2 scale, const engine::Color& c, int tex_index, bool flip);
+  void DrawSprite(engine::Vec2 position, engine::Vec2 scale, const engine::Color& c, int tex_index);
+  void DrawSpriteUI(engine::Vec2 position, float w, float h, const engine::Color& c, float a, int tex_index);
+  void DrawSpriteUIFlip(engine::Vec2 position, float w, float h, const engine::Color& c, float a, int tex_index);
+  void DrawTileFull(engine::Vec2 position, float w, float h, const engine::Color& c, float a);
+  void DrawQuadUIInner(engine::Vec2 position, float w, float h, const engine::Color& c, float a, int tex_index,
+                       float inner);
+  void DrawQuadPartialY(engine::Vec2 position, engine::Vec2 scale, const engine::Color& c, float partial,
+                        int tex_index, bool flip);
+  void DrawQuadPartialX(engine::Vec2 position, float w, float h, const engine::Color& c, float a, float left,
+                        float right, int tex_index);
+
+  void DrawQuadRotated(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                       int tex_index, bool flip);
+  void DrawQuadUIRotated(engine::Vec2 position, float w, float h, float rotation, const engine::Color& c, float a,
+                         int tex_index);
+  void DrawQuadUIRotatedFlip(engine::Vec2 position, float w, float h, float rotation, const engine::Color& c,
+                             float a, int tex_index);
+  void DrawQuadUIRotatedMaybeFlip(engine::Vec2 position, float w, float h, float rotation, const engine::Color& c,
+                                  float a, int tex_index, bool flip);
+  void DrawQuadUIRotatedInner(engine::Vec2 position, float w, float h, float rotation, const engine::Color& c,
+                              float a, int tex_index, float inner);
+  void DrawSpriteRotated(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                         int tex_index);
+  void DrawSpriteRotated(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                         int tex_index, bool flip);
+  void DrawSpriteUIRotated(engine::Vec2 position, float w, float h, float rotation, const engine::Color& c,
+                           float a, int tex_index);
+  void DrawQuadXS(engine::Vec2 position, float sz, float rotation, const engine::Color& c, float a, int tex_index);
+  void DrawQuadRotatedOffset(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                             int tex_index);
+  void DrawSpriteRotatedOffset(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                               int tex_index, bool flip);
+  void DrawSpriteRotatedOffset2(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                                int tex_index, bool flip);
+  void DrawQuadRotatedFaded(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                            int tex_index, int dir);
+  void DrawQuadRotatedFadedLR(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                              int tex_index, bool fade_left);
+  void DrawQuadPartialRotated(engine::Vec2 position, engine::Vec2 scale, float rotation, const engine::Color& c,
+                              float partial, int tex_index, bool flip);
+
+  void DrawQuadBarHorizontal(engine::Vec2 position, float w, float h, float middle, const engine::Color& c,
+                             int tex_index);
+  void DrawQuadBarVertical(engine::Vec2 position, float w, float h, float height, const engine::Color& c,
+                           int tex_index);
+  void DrawBarVertical(engine::Vec2 position, engine::Vec2 scale, float height, const engine::Color& c,
+                       int tex_index);
+  void DrawSpriteBarHorizontal(engine::Vec2 position, float w, float h, float middle, const engine::Color& c,
+                               int tex_index);
+  void DrawFrameEmptyCenter(engine::Vec2 position, float w, float h, float middle_w, float middle_h,
+                            const engine::Color& c, int tex_index);
+  void DrawFrameFullCenter(engine::Vec2 position, float w, float h, float middle_w, float middle_h,
+                           const engine::Color& c, int tex_index);
+
+  // Debug graph: one thin bar per dbg_graph entry along the bottom of the screen.
+  float dbg_graph[DBG_MAX] = {};
+  void DrawDebug();
+
+  // -- arcs, rings, line strips (qgame_draw_arcs.cpp) --
+  // Angles in radians, 0 up, clockwise on screen. Arcs refuse a non-finite
+  // angle range and any that would take more than ARC_MAX_STEPS quads.
+  void DrawArc(engine::Vec2 position, float radius, float a1, float a2, float thickness, const engine::Color& c,
+               int tex_index);
+  // Quads DrawArc(a1, a2) writes, counted with its own accumulation; -1 when it refuses the range.
+  static int ArcSteps(float a1, float a2);
+  void DrawArc360Inverted(engine::Vec2 position, float radius, float thickness, const engine::Color& c,
+                          int tex_index);
+  void DrawArc360Inverted2(engine::Vec2 position, float radius, float thickness, const engine::Color& c,
+                           int tex_index);
+  void DrawArc360Segments(engine::Vec2 position, float radius, float thickness, float rot_offset,
+                          const engine::Color& c, int tex_index);
+  void DrawArc90(engine::Vec2 position, float radius, float a1, float thickness, const engine::Color& c,
+                 int tex_index);
+  void DrawRingVariable(engine::Vec2 position, float rotation, float radius, float thickness, int segments,
+                        const engine::Color& c1, const engine::Color& c2, int tex_index);
+  void DrawRingArc(engine::Vec2 position, float rotation, float radius, float thickness, float pinch, int segments,
+                   const engine::Color& c1, const engine::Color& c2, int tex_index);
+  // Strips read count + 1 entries of position and corner; shorter spans draw nothing.
+  void DrawLineStripInnerCustom(int count, engine::Vec2 offset, std::span<const engine::Vec2> position,
+                                std::span<const engine::Vec2> corner, float scl1, float scl2,
+                                const engine::Color& c, int tex_index);
+  void DrawLineStripInner(int count, engine::Vec2 offset, std::span<const engine::Vec2> position,
+                          std::span<const engine::Vec2> corner, const engine::Color& c, int tex_index);
+  void DrawLineStrip(int count, std::span<const engine::Vec2> position, std::span<const engine::Vec2> corner,
+                     const engine::Color& c, int tex_index);
+  void DrawQuadLine(engine::Vec2 position, engine::Vec2 position2, float thickness, const engine::Color& c,
+                    int tex_index);
+  void DrawQuad4Outline(std::span<const engine::Vec2> position, const engine::Color& c, float thickness,
+                        int tex_index);
+  void DrawBoxOutline(engine::Vec2 corner1, engine::Vec2 corner2, const engine::Color& c, float thickness,
+                      int tex_index);
+  void DrawTri3Outline(std::span<const engine::Vec2> position, const engine::Color& c, float thickness,
+                       int tex_index);
+  void DrawPolyOutline(std::span<const engine::Vec2> position, const engine::Color& c, float thickness,
+                       int tex_index);
+  void DrawPolyOutlineLoop(std::span<const engine::Vec2> position, const engine::Color& c, float thickness,
+                           int tex_index);
+  void DrawPolyOutlinePairs(std::span<const engine::Vec2> position, const engine::Color& c, float thickness,
+                            int tex_index);
+
+  // -- text (qgame_draw_text.cpp) --
+  // One line in cur_font at `scale` game units per text unit, colour c with
+  // its alpha. Codes are read unsigned; a code without a glyph record (below
+  // 32, from 127, any byte of a UTF-8 sequence, 256 and up) draws nothing and
+  // does not move the pen.
+  void DrawStringAlignLeft(std::string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  void DrawStringAlignRight(std::string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  void DrawStringAlignCenter(std::string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  void DrawStringAlignLeft(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  void DrawStringAlignRight(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  void DrawStringAlignCenter(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
 
   // ==== Colour palettes and background effects (draw/qgame_palette.cpp, draw/qgame_background.cpp) ====
+  // -- colour palettes (qgame_palette.cpp) --
+  // Every colour of the board, the effects and the interface is a C_ field.
+  // The fixed ones (C_red, C_gray1.., C_white) are set by the constructor; the
+  // rest derive from a palette's two base colours a and b (hue, saturation,
+  // brightness) in UpdateColors. A palette change (cp_active, cp_prev,
+  // cp_anim) blends from the old palette to the new one over five seconds.
 
+  // Derived by UpdateColors (with C_a6, C_a7, C_b6, C_b7: multiples of
+  // shade 5 with alpha 1.12 and 1.25).
+  engine::Color C_a0, C_a1, C_a2, C_a3, C_a4, C_a5;
+  engine::Color C_b0, C_b1, C_b2, C_b3, C_b4, C_b5;
+  engine::Color C_bg;
+  engine::Color C_c1, C_c2, C_c3, C_c4, C_c5;
+  engine::Color C_hi1, C_hi2, C_hi3, C_hi4, C_hi5;
+  engine::Color C_ha1, C_ha2, C_ha3, C_ha4, C_ha5;
+  engine::Color C_tut1, C_tut2, C_tut3;
+  engine::Color C_danger1, C_danger2;
+  float hue_a = 0, sat_a = 0, bri_a = 0;  // current base colours
+  float hue_b = 0, sat_b = 0, bri_b = 0;
+  float hue_c = 0.54f, sat_c = 0.71f, bri_c = 0.96f;
+  float hue_hi = 0.54f, sat_hi = 0.71f, bri_hi = 0.96f;
+  float hue_ha = 0.0f, sat_ha = 0.6f, bri_ha = 0.99f;
+  bool randomize_colors = true;  // stored; the random change does not read it
+  static constexpr int NUM_PALETTES = 7;
 
+  void SetCPValues(int cp);
+  void UpdateColors();
+  void UpdateColorAnim(float amt);
+  void GetColors(int cp, engine::Color& c1, engine::Color& c2);
+  void RandomizeColors(int starting);
+  void SetColorInstant(int cp);
+  void StartColorAnim(int next_cp);
+  static const char* GetColorName(int idx);
+
+  // -- background effects (qgame_background.cpp) --
+  // Small animated values around the board: row stripe flashes, the idle
+  // wave up the board, the danger fade, the score flash and a slow pulse.
+  // row_flash, combo_flash, danger_fade and score_flash live with the game
+  // progress above; slow motion is slowmo_timer.
+  float wfx_cycle = 0;       // idle wave position, 0..25
+  float wfx_str = 0;         // idle wave strength, 0..1
+  static constexpr float WFX_RANGE = 5;  // half width of the wave in rows
+  float pulse2 = 0;          // radians, 0..2pi
+  float pulse_out2 = 0;      // 0..1
+  float bg_flash = 0;
+
+  void AddRowFlash(int r, float amt);
+  void UpdateRowFlash();
+  void GridWaveEffect();
+  void BackgroundUpdate();
+  void MainBGUpdate();
+  void AddSlowMoTime(float amt);
+  void AddComboFlash(int combo);
+  void AddBGFlash(float flash);
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
   // The ring pools (draw/rings.cpp), beside the particle rings.

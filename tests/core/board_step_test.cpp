@@ -1,4 +1,5 @@
 // Board step: falling, chained clears, scoring at spawn, levels and game over.
+#include <algorithm>
 #include <vector>
 
 #include "support/core_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(CoreTest, ReleaseWithoutClearFallsSweepByFrameThenWaits) {
   EXPECT_EQ(grid->drop_destroy_streak, 0);
   EXPECT_EQ(game->game_score, 0);
   EXPECT_FALSE(game->ui_front->TypeExists(UIElementType::SCORE_POPUP));
-  EXPECT_GT(grid->CountAliveForTest(), 1) << "new pieces came in";
+  EXPECT_GT(grid->CountAlive(), 1) << "new pieces came in";
 }
 
 // A red breaker in a full floor row splits a red L that hangs over a hole; its
@@ -182,7 +183,7 @@ TEST_F(CoreTest, BlockedTopRowEndsTheGameOnlyAfterTheTutorial) {
   grid->state_timer = 0;
   Step();
   EXPECT_EQ(grid->state, GridState::READY);
-  EXPECT_EQ(grid->CountAliveForTest(), 1) << "no new pieces before the colour-line step";
+  EXPECT_EQ(grid->CountAlive(), 1) << "no new pieces before the colour-line step";
 
   game->tutorial_state = TutorialState::DONE;
   game->game_score = 40;
@@ -218,6 +219,36 @@ TEST_F(CoreTest, TutorialSwitchWaitsForANegativeTimer) {
   Step();
   EXPECT_EQ(grid->state, GridState::READY);
   EXPECT_EQ(game->tutorial_state, TutorialState::COLOR_LINE);
+}
+
+TEST_F(CoreTest, GameOverAndUndoAnimationsTakeRowsAway) {
+  for (int r = 0; r < 15; r++) Place(*grid, r % 8, r, ShapeType::_1x1, BlockColor::RED);
+  grid->game_over_destroy_row = 15;
+  grid->GameOverAnim(0.5f);  // glow only, from row 9 up
+  EXPECT_EQ(grid->CountAlive(), 15);
+  EXPECT_GE(grid->didovi[14 % 8][14].landing_glow, 0.5f);
+  grid->GameOverAnim(1.5f);  // rows above (1 - 0.55) x 16 = 7.2 go
+  EXPECT_EQ(grid->CountAlive(), 8);
+  EXPECT_EQ(grid->game_over_destroy_row, 8);
+  grid->UndoAnim(0.75f);  // rows below 4 go
+  EXPECT_EQ(grid->CountAlive(), 4);
+  grid->DestroyAllDidovi();
+  EXPECT_EQ(grid->CountAlive(), 0);
+}
+
+TEST_F(CoreTest, LoadingEffectsRunPerOccupiedRow) {
+  Place(*grid, 0, 0, ShapeType::_1x1, BlockColor::RED);
+  Place(*grid, 3, 4, ShapeType::_1x2, BlockColor::BLUE);
+  grid->LoadFinalizeEffects(true);
+  int effects = 0, longest = 0;
+  for (const MSParticle& m : game->msp)
+    if (m.frame > 0 && m.type == MSPType::DELAYED_LOAD) {
+      effects++;
+      longest = std::max(longest, m.frame);
+    }
+  EXPECT_EQ(effects, 3);
+  EXPECT_EQ(longest, 3 * 5 + 10);
+  EXPECT_EQ(ShownText(*game, UIElementType::MINOR_POPUP), "GOING BACK 1 MOVE");
 }
 
 }  // namespace

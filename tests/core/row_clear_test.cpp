@@ -13,7 +13,7 @@ class ClearTest : public CoreTest {
     const std::string problem = CheckCells(*grid);
     EXPECT_EQ(problem, "");
   }
-  int Alive() const { return grid->CountAliveForTest(); }
+  int Alive() const { return grid->CountAlive(); }
 };
 
 TEST_F(ClearTest, SingleColourRowsQueueBreakersUpToFive) {

@@ -145,9 +145,9 @@ TEST_F(SpawnTest, OwedGrayBlockWaitsForRoom) {
   // Row 13 taken in every other column: no 2 x 2 fits anywhere.
   for (int c = 0; c < 8; c += 2) Place(*grid, c, 13, ShapeType::_1x1, BlockColor::RED);
   grid->gray_count = 0;
-  const int before = grid->CountAliveForTest();
+  const int before = grid->CountAlive();
   EXPECT_FALSE(grid->AddGrayBlockMaybe());
-  EXPECT_EQ(grid->CountAliveForTest(), before) << "no substitute piece either";
+  EXPECT_EQ(grid->CountAlive(), before) << "no substitute piece either";
   EXPECT_EQ(grid->gray_count, 0) << "still owed";
   EXPECT_FALSE(game->tut_shown[static_cast<int>(TutType::GRAY)]);
 
@@ -159,9 +159,9 @@ TEST_F(SpawnTest, OwedGrayBlockWaitsForRoom) {
 
 TEST_F(SpawnTest, FullTopRowsTakeNothing) {
   for (int r = 13; r <= 14; r++) FillRow(*grid, r, BlockColor::BLUE);
-  const int before = grid->CountAliveForTest();
+  const int before = grid->CountAlive();
   for (int d = 0; d < 3; d++) EXPECT_NO_THROW(grid->CreateNewDidovi(d));
-  EXPECT_EQ(grid->CountAliveForTest(), before);
+  EXPECT_EQ(grid->CountAlive(), before);
 }
 
 TEST_F(SpawnTest, LWithoutRoomBecomesAStraight) {

@@ -1,7 +1,10 @@
 // core_fixture.cpp - the controller fixture and board helpers.
 #include "support/core_fixture.h"
 
+#include <cstdlib>
 #include <sstream>
+
+#include "engine/files.h"
 
 namespace didovi::test {
 
@@ -67,6 +70,14 @@ void CoreTest::SetUp() {
   ResetAllStatics();
   EngineCamera::HEIGHT = 690.2f;
   EngineCamera::WIDTH = 388.2375f;
+  // The controller reads the save file while it is built: every test starts
+  // without one, in a data folder of this test process, never the user's.
+  static const std::string data_dir = [] {
+    char tmpl[] = "/tmp/didovi_test_data_XXXXXX";
+    return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+  }();
+  engine::Files::SetPersistentDataPath(data_dir);
+  engine::Files::Delete(engine::Files::Join(data_dir, "GameSaveData.txt"));
   audio = std::make_unique<EngineAudioLayer>();
   game = std::make_unique<QGame>(nullptr, audio.get());
   grid = game->grid.get();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -54,6 +56,13 @@ void SdlAudioDevice::Close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);  // waits for a running callback
   device_ = 0;
+}
+
+void SdlAudioDevice::DeviceLost() {
+  Close();
+  std::string why;
+  lost_ = !Open(&why);
+  if (lost_) log::Warning("the audio device went away (" + why + "); playing silently");
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {
@@ -199,8 +208,16 @@ int SdlAudioDevice::Position(int voice) const {
 }
 
 // The engine pushes every playing source's parameters each frame (Update),
-// so there is nothing to do per frame here.
-void SdlAudioDevice::FrameUpdate(float) {}
+// so only a lost device needs anything here: the virtual clock.
+void SdlAudioDevice::FrameUpdate(float dt) {
+  if (!lost_ || !(dt > 0)) return;
+  virtual_frames_ += static_cast<double>(dt) * kSampleRate;
+  while (virtual_frames_ >= 1.0) {
+    const int n = static_cast<int>(std::min<double>(kBlockFrames, std::floor(virtual_frames_)));
+    RenderBlock(scratch_.data(), n);
+    virtual_frames_ -= n;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Audio thread: take, mix, publish

@@ -18,8 +18,11 @@
 //
 // Group volume and filter settings are copied from the parameters of every
 // Play and Update (the engine updates each playing source once per frame).
-// Without a device the backend uses the engine's virtual-time device instead
-// and nothing here runs; tests drive RenderBlock by hand.
+// Without a device at start-up the backend uses the engine's virtual-time
+// device instead and nothing here runs; tests drive RenderBlock by hand. A
+// device that goes away while playing (unplugged) is replaced by the default
+// one; when there is none, FrameUpdate mixes in virtual time, silently, so
+// sources still end and free up.
 #pragma once
 #include <array>
 #include <atomic>
@@ -46,6 +49,9 @@ class SdlAudioDevice final : public AudioDevice {
   bool Open(std::string* error);
   void Close();
   bool has_device() const { return device_ != 0; }
+  uint32_t device_id() const { return device_; }
+  // The open device was removed: open the default one, or go virtual.
+  void DeviceLost();
   // Pauses the output while the app is in the background.
   void SetPaused(bool paused);
 
@@ -111,6 +117,9 @@ class SdlAudioDevice final : public AudioDevice {
   std::array<Pending, kVoices> taken_{};
 
   uint32_t device_ = 0;  // SDL_AudioDeviceID
+  bool lost_ = false;    // mixing in virtual time since the device went away
+  double virtual_frames_ = 0;
+  std::array<float, 2 * kBlockFrames> scratch_{};
 };
 
 }  // namespace engine::sdl

@@ -208,6 +208,9 @@ void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) UpdateMapping();
+    if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_in_use_ == &audio_ &&
+        e.adevice.which == audio_.device_id())
+      audio_.DeviceLost();
     input_.Handle(e, map_, events);
   }
   input_.EndFrame(state);

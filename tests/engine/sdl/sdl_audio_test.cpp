@@ -161,3 +161,34 @@ TEST(SdlAudioDevice, ThreadedDeviceEndsAClipInRealTime) {
 
 }  // namespace
 }  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+TEST(SdlAudioDevice, LostDeviceIsReplacedOrPlaysOnInVirtualTime) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  SdlAudioDevice dev;
+  std::string error;
+  ASSERT_TRUE(dev.Open(&error)) << error;
+  const AudioClip clip = ConstantClip(48000, 0.5f);  // 1 s
+  const int v = dev.CreateVoice();
+  AudioDevice::VoiceParams p;
+  p.clip = &clip;
+  dev.Play(v, p, 0);
+  dev.DeviceLost();  // the default device comes back
+  EXPECT_TRUE(dev.has_device());
+  EXPECT_TRUE(dev.IsPlaying(v));
+
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);  // now there is none at all
+  dev.DeviceLost();
+  EXPECT_FALSE(dev.has_device());
+  EXPECT_TRUE(dev.IsPlaying(v));
+  dev.FrameUpdate(0.5f);
+  EXPECT_TRUE(dev.IsPlaying(v));
+  dev.FrameUpdate(0.6f);
+  EXPECT_FALSE(dev.IsPlaying(v));
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -1,0 +1,164 @@
+// Save file speed: a full save (every key set, the file built, written and
+// synced) and a full load (file read and parsed), on a table shaped like the
+// game's: two full board snapshots, the high scores, achievements and options.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "platform/save_store.h"
+
+namespace {
+
+std::vector<std::string> GameLikeKeys() {
+  std::vector<std::string> keys;
+  for (const char* p : {"M", "S"})
+    for (int c = 0; c < 8; ++c)
+      for (int r = 0; r < 15; ++r)
+        for (const char* f : {"BA", "BC", "BST", "BT", "BJS"})
+          keys.push_back(std::string(p) + std::to_string(c) + std::to_string(r) + f);
+  for (int i = 0; i < 20; ++i)
+    for (const char* f : {"HSS", "HSD", "HSM", "HSY"}) keys.push_back(f + std::to_string(i));
+  for (int i = 0; i < 60; ++i) keys.push_back("OPT" + std::to_string(i));
+  return keys;
+}
+
+struct Fixture {
+  std::string dir;
+  std::vector<std::string> keys = GameLikeKeys();
+  Fixture() {
+    char tmpl[] = "/tmp/didovi_bench_XXXXXX";
+    dir = mkdtemp(tmpl);
+    engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  }
+  ~Fixture() {
+    std::filesystem::remove_all(dir);
+    engine::log::SetHook({});
+  }
+  void Fill(platform::SaveStore& s, int v) const {
+    for (size_t i = 0; i < keys.size(); ++i) s.SetInt(keys[i], v + static_cast<int>(i));
+  }
+};
+
+void BM_SaveBuild(benchmark::State& state) {
+  Fixture fx;
+  platform::SaveStore s({.folder = fx.dir});
+  fx.Fill(s, 0);
+  int v = 0;
+  for (auto _ : state) {
+    fx.Fill(s, ++v);
+    benchmark::DoNotOptimize(s.BuildFileBytes());
+  }
+  state.counters["keys"] = static_cast<double>(fx.keys.size());
+}
+BENCHMARK(BM_SaveBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFlushToDisk(benchmark::State& state) {
+  Fixture fx;
+  platform::SaveStore s({.folder = fx.dir});
+  int v = 0;
+  for (auto _ : state) {
+    fx.Fill(s, ++v);
+    s.Flush();
+  }
+}
+BENCHMARK(BM_SaveFlushToDisk)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadParse(benchmark::State& state) {
+  Fixture fx;
+  platform::SaveStore s({.folder = fx.dir});
+  fx.Fill(s, 1);
+  const std::string bytes = s.BuildFileBytes();
+  for (auto _ : state) {
+    platform::SaveStore r({.folder = fx.dir});
+    r.ReadFromBytes(bytes);
+    benchmark::DoNotOptimize(r.size());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadParse)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromDisk(benchmark::State& state) {
+  Fixture fx;
+  {
+    platform::SaveStore s({.folder = fx.dir});
+    fx.Fill(s, 1);
+    s.Flush();
+  }
+  for (auto _ : state) {
+    platform::SaveStore r({.folder = fx.dir});
+    r.Read();
+    benchmark::DoNotOptimize(r.size());
+  }
+}
+BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The controller's full save and load, with both board snapshots full.
+
+#include "core/qgame.h"
+#include "engine/files.h"
+#include "host/engine_audio_layer.h"
+
+namespace {
+
+struct GameFixture {
+  Fixture files;
+  std::unique_ptr<didovi::EngineAudioLayer> audio = std::make_unique<didovi::EngineAudioLayer>();
+  std::unique_ptr<didovi::QGame> game;
+  GameFixture() {
+    engine::Files::SetPersistentDataPath(files.dir);
+    game = std::make_unique<didovi::QGame>(nullptr, audio.get());
+    game->tutorial_state = didovi::TutorialState::DONE;
+    for (didovi::GridSave* gs : {&game->grid_save_main, &game->grid_save_speed}) {
+      gs->is_valid = true;
+      for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 15; ++r) {
+          didovi::Block& b = gs->didovi[c][r];
+          b.alive = true;
+          b.shape_type = didovi::ShapeType::_1x1;
+        }
+    }
+    for (int i = 0; i < 20; ++i) game->high_scores[i] = {1000 - i, 1, 1, 2026};
+  }
+};
+
+void BM_GameSaveToDevice(benchmark::State& state) {
+  GameFixture fx;
+  for (auto _ : state) {
+    fx.game->game_sessions++;
+    fx.game->SaveToDevice(false);
+  }
+  state.counters["keys"] = static_cast<double>(fx.game->save_store.size());
+}
+BENCHMARK(BM_GameSaveToDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSaveKeysOnly(benchmark::State& state) {
+  // SaveToDevice without the disk: every key set and the file's bytes built.
+  GameFixture fx;
+  fx.game->SaveToDevice(false);
+  fx.game->save_store.DeleteAll();  // later flushes write nothing
+  for (auto _ : state) {
+    fx.game->SaveToDevice(false);
+    benchmark::DoNotOptimize(fx.game->save_store.BuildFileBytes());
+  }
+}
+BENCHMARK(BM_GameSaveKeysOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_GameLoadFromDevice(benchmark::State& state) {
+  GameFixture fx;
+  fx.game->SaveToDevice(false);
+  for (auto _ : state) {
+    fx.game->save_store.Read();
+    fx.game->LoadFromDevice();
+  }
+}
+BENCHMARK(BM_GameLoadFromDevice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

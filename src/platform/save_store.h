@@ -1,0 +1,141 @@
+// save_store.h - the game's save file: a typed key-value table kept in one text file.
+//
+// The table maps text keys to typed values (text, 32-bit and 64-bit integers,
+// booleans, 32-bit floats). It is read once at start-up and written whole by
+// Flush whenever the game saves.
+//
+// File layout ("GameSaveData.txt" in the data folder):
+//
+//   scrambled body, then the five plain characters "[END]"
+//
+//   body    = entry (";" entry)*        no ";" before the first or after the last
+//   entry   = key ":" value ":" letter
+//   letter  = S text | I 32-bit int | L 64-bit int | B bool ("T" / "F") | F float
+//   key     = the key with every ":" written "\:" and then every ";" written "\;"
+//   value   = written as it is (numbers in plain decimal, floats shortest round-trip)
+//
+// Scrambling: UTF-16 code unit i of the body is XORed with letter i mod 5 of
+// the scrambling key (five upper-case letters, a setting; files already written
+// depend on it, so it never changes). The same XOR unscrambles. With ASCII
+// keys and values the scrambled body stays ASCII but holds control characters
+// (and NUL bytes), so the file is read and written as bytes.
+//
+// Reading is forgiving: everything after the first "[END]" is ignored, and an
+// entry that cannot be understood (too few parts, an unknown type letter, a
+// number that does not parse under its letter) is kept as a *damaged* value
+// under its key. A damaged or wrongly typed value makes that one key's getter
+// answer Failed; the caller keeps its default for that key and carries on with
+// the others. Damaged values are never written back.
+//
+// Writing is atomic: the file is written to a temp file in the same folder,
+// synced, renamed over the old one and the folder synced, so a crash, a kill
+// or a power cut during a save leaves the previous file whole. Read removes
+// temp files that such a save left behind.
+//
+// After DeleteAll (the hidden reset) the file is gone and every later Flush of
+// the run deletes it again instead of writing, so the next launch starts from
+// the defaults.
+//
+// Entries are written sorted by key; no reader depends on the order.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+struct SaveStoreSettings {
+  // Folder that holds the file (created on the first write if missing);
+  // empty: the engine's persistent data folder.
+  std::string folder;
+  std::string file_name = "GameSaveData.txt";
+  // Five upper-case letters. Changing them makes every existing file unreadable.
+  std::string scramble_key = "QBLOK";
+};
+
+// An entry that was in the file but could not be understood.
+struct SaveDamaged {
+  bool operator==(const SaveDamaged&) const = default;
+};
+
+using SaveValue = std::variant<SaveDamaged, std::string, int32_t, int64_t, bool, float>;
+
+// What a typed getter found.
+enum class SaveGet {
+  Found,   // the value was stored with this type; `out` holds it
+  Absent,  // no such key; `out` untouched
+  Failed,  // stored with another type, or damaged in the file; `out` untouched
+};
+
+class SaveStore {
+ public:
+  explicit SaveStore(SaveStoreSettings settings = {});
+
+  // Full path of the save file.
+  const std::string& Path() const { return path_; }
+
+  // Loads the file into the table (replacing what it held). A missing file or
+  // one without "[END]" leaves the table empty. Logs "Finished loading save file".
+  void Read();
+  // The parsing half of Read: the file's bytes into the table.
+  void ReadFromBytes(std::string_view bytes);
+
+  bool HasKey(std::string_view key) const;
+  SaveGet GetInt(std::string_view key, int32_t& out) const;
+  SaveGet GetLong(std::string_view key, int64_t& out) const;
+  SaveGet GetBool(std::string_view key, bool& out) const;
+  SaveGet GetFloat(std::string_view key, float& out) const;
+  SaveGet GetText(std::string_view key, std::string& out) const;
+
+  // Add or replace; each sets the changed flag, also for an unchanged value.
+  void SetInt(std::string_view key, int32_t value);
+  void SetLong(std::string_view key, int64_t value);
+  void SetBool(std::string_view key, bool value);
+  void SetFloat(std::string_view key, float value);
+  void SetText(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+
+  // Writes the file when something changed since it was read. After DeleteAll
+  // it deletes the file instead. Returns false when the file could not be
+  // written (logged as an error).
+  bool Flush();
+  // Empties the table, deletes the file and makes every later Flush of this
+  // run write nothing.
+  void DeleteAll();
+
+  // The file's bytes for the current table (scrambled body + "[END]").
+  std::string BuildFileBytes() const;
+
+  // The last Read found a file but could not use it (no "[END]", or unreadable).
+  bool file_unreadable() const { return file_unreadable_; }
+  bool changed() const { return changed_; }
+  bool reset() const { return reset_; }
+  size_t size() const { return table_.size(); }
+  const std::map<std::string, SaveValue, std::less<>>& table() const { return table_; }
+
+ private:
+  template <typename T>
+  SaveGet Get(std::string_view key, T& out) const;
+  template <typename T>
+  void Set(std::string_view key, T value);
+  void DeleteFile() const;
+  void RemoveUnfinishedSaves() const;
+
+  SaveStoreSettings settings_;
+  std::string path_;
+  std::map<std::string, SaveValue, std::less<>> table_;
+  bool changed_ = false;
+  bool reset_ = false;
+  bool file_unreadable_ = false;
+};
+
+// Scrambling in place; the same call unscrambles. `key` must not be empty.
+// Works on UTF-16 code units: pure ASCII text is XORed byte by byte, other
+// text is decoded from UTF-8 (bad bytes become U+FFFD), XORed and re-encoded.
+void SaveScramble(std::string& text, std::string_view key);
+
+}  // namespace platform
