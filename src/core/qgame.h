@@ -568,6 +568,61 @@ class QGame {
   void AddBGFlash(float flash);
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
+  // Fades and timers the drawing steps itself (ui_bg and ui_bg_dark, with the
+  // screen state above, are requests that hold for one frame).
+  float ui_bg_fade = 1, ui_bg_dark_fade = 0;
+  bool hide_ui = false;                   // skips the UI elements; nothing sets it
+  float gif_fade = 0, gif_x_pos = 0;      // replay preview, set by the share screen
+  int gif_frame = 0;                      // preview frame shown
+  float gif_frame_timer = 0;              // time since the preview's last frame step
+  float spd_fade = 0, prev_td = 0;        // speed-mode timer bars and their smoothed fill
+  float outline_fade = 0;                 // brightness of the board frame
+  float pause_speed_fade = 1;             // fade of the whole block pass
+  float tutorial_arrow_fade = 0;          // fade of the tutorial hand and arrows
+
+  // Outline polylines around a block's cells, relative to the anchor cell's
+  // centre; each corner table gives the inward offset at the vertex of the
+  // same index. All rectangles share block_corner1x1.
+  static constexpr float BSZ = 33.81f;        // half the drawn cell
+  static constexpr float BSZ3 = 102.81f;      // BSZ + one cell
+  static constexpr float CZ = 13.8f;          // inset step
+  static const engine::Vec2 block_verts1x1[5], block_corner1x1[5], block_verts2x2[5], block_verts2x1[5],
+      block_verts3x1[5], block_verts1x2[5], block_verts1x3[5];
+  static const engine::Vec2 block_vertsL1[7], block_cornerL1[7], block_vertsL2[7], block_cornerL2[7],
+      block_vertsL3[7], block_cornerL3[7], block_vertsL4[7], block_cornerL4[7];
+  struct OutlineTable {
+    const engine::Vec2* verts;
+    const engine::Vec2* corners;
+    int count;  // points, the closing one included; 0 for no shape
+  };
+  static OutlineTable GetOutlineTable(ShapeType st);
+
+  // The frame: BASE, ADD, BASE2 and OVERLAY batches.
+  void Draw();
+  void DrawGrid(float fade);
+  void DrawGifPreview();
+  void DrawParticlesBack();
+  void DrawParticlesFront();
+  void DrawParticlesAdd();
+  void DrawParticles(const ParticleManager& pm);
+  void DrawRings(const RingManager& rm);
+  void DrawDidovi();
+  void DrawSoloBlockHighlight(const Block& b);
+  void DrawSoloBlock(Block& b);
+  void DrawCellDecoration(const Block& b, engine::Vec2 cc, engine::Color s0, engine::Color s2, engine::Color s3,
+                          engine::Color s4);
+  void DrawDidoviAdd();
+  void DrawSoloBlockAdd(const Block& b);
+  // Vertical offset of a falling block in this frame.
+  float BlockDropOffset(const Block& b) const;
+  void DrawTutorialMarks();
+  // The animated tutorial hand; dir 0 taps in place (the HUD's hand).
+  void DrawTutorialHand(engine::Vec2 pos, float alpha, bool part2, int dir);
+  // A band along shape type st's outline around the anchor at offset (game
+  // space), between scl1 and scl2 times the inward offsets; c keeps its alpha.
+  void DrawBlockOutlineCustom(engine::Vec2 offset, float scl1, float scl2, ShapeType st, engine::Color c, int tex);
+  void DrawBlockOutline(engine::Vec2 offset, const Block& b, engine::Color c, int tex);
+
   // The ring pools (draw/rings.cpp), beside the particle rings.
   std::unique_ptr<RingManager> pm_ring = std::make_unique<RingManager>(this, 400);
   std::unique_ptr<RingManager> pm_ring_add = std::make_unique<RingManager>(this, 400);

@@ -17,6 +17,9 @@ engine::Color Blend(engine::Color a, engine::Color b, float w) {
   return {a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w};
 }
 constexpr float kTwoPi = 6.28318531f;
+
+// rotation mod 2 pi (sign kept, as fmod); angles already within a turn skip the division.
+float WrapTurn(float a) { return std::fabs(a) < kTwoPi ? a : std::fmod(a, kTwoPi); }
 constexpr float kPi = 3.14159265f;
 // The wells' streaks slow down very slightly on their way.
 constexpr float kWellFriction = 0.001f;
@@ -101,7 +104,7 @@ void ParticleManager::UpdateSparkle() {
     p.direction += p.acceleration * g;
     p.position += p.direction * (g * p.speed);
     p.scale += p.growth * g;
-    if (p.rot_speed != 0) p.rotation = std::fmod(p.rotation + g * p.rot_speed, kTwoPi);
+    if (p.rot_speed != 0) p.rotation = WrapTurn(p.rotation + g * p.rot_speed);
     if (p.alpha < 0 || p.scale.x < 0 || p.scale.y < 0) p.alive = false;
   }
 }
@@ -116,7 +119,7 @@ void ParticleManager::Update() {
     p.speed = std::max(0.0f, p.speed - g * (p.friction + p.friction * p.speed));
     p.position += p.direction * (g * p.speed);
     p.scale += p.growth * g;
-    if (p.rot_speed != 0) p.rotation = std::fmod(p.rotation + g * p.rot_speed, kTwoPi);
+    if (p.rot_speed != 0) p.rotation = WrapTurn(p.rotation + g * p.rot_speed);
     if (p.alpha < 0 || p.scale.x < 0 || p.scale.y < 0) p.alive = false;
   }
 }

@@ -13,6 +13,9 @@ namespace didovi {
 namespace {
 constexpr float kTwoPi = 6.28318531f;
 
+// rotation mod 2 pi (sign kept, as fmod); angles already within a turn skip the division.
+float WrapTurn(float a) { return std::fabs(a) < kTwoPi ? a : std::fmod(a, kTwoPi); }
+
 engine::Color Blend(engine::Color a, engine::Color b, float w) {
   w = std::clamp(w, 0.0f, 1.0f);
   return {a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w};
@@ -98,7 +101,7 @@ void RingManager::Update() {
       r.color2.a = ShownAlpha(r.alpha2);
       faded = r.alpha1 < 0 && r.alpha2 < 0;
     }
-    if (r.rot_speed != 0) r.rotation = std::fmod(r.rotation + g * r.rot_speed, kTwoPi);
+    if (r.rot_speed != 0) r.rotation = WrapTurn(r.rotation + g * r.rot_speed);
     r.radius += g * r.grow_rad;
     r.thickness += g * r.grow_thick;
     if (r.radius < 0 || r.thickness < 0 || faded) r.alive = false;

@@ -1,6 +1,15 @@
-# The scene, effect and shake tests build a whole controller, so until the
-# palette, background, save and menu modules are on this branch they link the
-# core's stand-ins for them (tests/support/interim). Remove with the stand-ins.
-if(TARGET test_draw AND TARGET didovi_core_interim)
-  target_link_libraries(test_draw PRIVATE didovi_core_interim)
-endif()
+# The scene, effect and shake tests and the scene benchmark build a whole
+# controller, so until the save and menu modules are on this branch they link
+# the core's stand-ins for them (tests/support/interim). Remove with the
+# stand-ins.
+foreach(t test_draw test_draw_window)
+  if(TARGET ${t} AND TARGET didovi_core_interim)
+    target_link_libraries(${t} PRIVATE didovi_core_interim)
+  endif()
+endforeach()
+function(didovi_scene_bench_interim)
+  if(TARGET bench_scene_frame AND TARGET didovi_core_interim)
+    target_link_libraries(bench_scene_frame PRIVATE didovi_core_interim)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL didovi_scene_bench_interim)
