@@ -1,133 +1,39 @@
 // scene_frame.cpp - one frame of the controller on a busy board: Update then
-// Draw into the four layers.
+// Draw into the four layers (the scene of tests/draw/scene_busy.h).
 //
-// The board is full to row 12 with every shape and special type, a block is
-// held, the speed-mode bars and the danger tint are on, every particle slot
-// of the three rings is live (6,500 particles, half of them two-coloured),
-// a ring pool holds rings, and gray, tower and line-sparkle effects are
-// restarted whenever they end, so clears are always in flight. The aim is
-// under 1 % of a 60 Hz frame (16.7 ms) on one core: the counter
-// "frame_share_pct" reports the measured time as a percentage of it.
+// The aim is under 1 % of a 60 Hz frame (16.7 ms) on one core: the counter
+// "frame_share_pct" reports the thread's CPU time per frame as a percentage
+// of it (CPU time, so other work on a busy machine does not count).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <time.h>
 
-#include "core/qgame.h"
-#include "draw/atlas.h"
-#include "engine/random.h"
-#include "engine/scene.h"
-#include "engine/time.h"
-#include "host/engine_audio_layer.h"
-#include "host/engine_render_layer.h"
+#include "draw/scene_busy.h"
 
 namespace {
 
-using namespace didovi;
-
-struct BusyScene {
-  std::unique_ptr<EngineAudioLayer> audio = std::make_unique<EngineAudioLayer>();
-  std::unique_ptr<QGame> game;
-  EngineRenderLayer* layers[4] = {};
-
-  BusyScene() {
-    engine::Random::Seed(7);
-    engine::Time::SetFixedDelta(1.0f / 60);
-    engine::Time::BeginFrame();
-    game = std::make_unique<QGame>(nullptr, audio.get());
-    game->InitAtlasUVs();
-    for (int i = 0; i < 4; i++) {
-      layers[i] = engine::Scene::CreateObject("layer")->AddComponent<EngineRenderLayer>();
-      layers[i]->InitRenderLayer(i, i == 0 ? 2 : 1);
-    }
-    game->InitDrawing(layers[0], layers[1], layers[2], layers[3]);
-    game->game_state = game->next_game_state = GameState::GS_GAMEPLAY;
-    game->gameplay_state = GameplayState::GAMEPLAY;
-    game->tutorial_state = TutorialState::DONE;
-    game->speed_mode = true;
-    game->move_timer = 3;
-    game->danger_fade = 0.6f;
-    game->autoupdate_grid = false;  // the board holds still; its effects run on
-    FillBoard();
-    FillParticles();
-  }
-
-  void FillBoard() {
-    Grid& g = *game->grid;
-    for (int c = 0; c < Grid::COLS; c++)
-      for (int r = 0; r < Grid::ROWS; r++) g.didovi[c][r].alive = false;
-    const BlockType types[] = {BlockType::NORMAL, BlockType::BREAKER, BlockType::BUSTER, BlockType::LOCKED,
-                               BlockType::NORMAL};
-    int k = 0;
-    for (int r = 0; r < 13; r++)
-      for (int c = 0; c < Grid::COLS; c++) {
-        const int pick = k++;
-        const ShapeType st = (pick % 7 == 0 && c < 7 && r < 12) ? ShapeType::_2x2 : ShapeType::_1x1;
-        if (!g.ShapeWillFit(st, c, r)) continue;
-        const BlockColor bc = (pick % 3 == 0) ? BlockColor::NONE : (pick % 2 ? BlockColor::RED : BlockColor::BLUE);
-        const BlockType bt = bc == BlockColor::NONE ? BlockType::GRAY : types[pick % 5];
-        g.AddNewBlock(c, r, st, bc, bt, false, false);
-        Block& b = g.didovi[c][r];
-        b.create_fade = (pick % 4 == 0) ? 0.5f : 1;
-        b.landing_glow = 0.3f;
-        b.hint_block = pick % 11 == 0;
-      }
-    g.didovi[3][12].highlight = true;
-    for (float& v : game->grid_vol) v = 0.5f;
-    for (float& f : game->row_flash) f = 0.5f;
-  }
-
-  void FillParticles() {
-    const engine::Color a{1, 0.4f, 0.2f, 1}, b{0.2f, 0.4f, 1, 1};
-    for (ParticleManager* pm : {game->pm_back.get(), game->pm_front.get(), game->pm_add.get()})
-      for (int i = 0; i < pm->MAX_PARTICLES; i++) {
-        const float f = static_cast<float>(i);
-        if (i % 2) pm->Single(BOX_SOLID0, {f * 0.1f - 270, f * 0.2f - 500}, {0, 1}, 0.5f, 0.01f, 0, 0.02f, {5, 5},
-                              {0, 0}, a, 1, 0, 0, 0);
-        else pm->Single2(BOX_SOLID2, {270 - f * 0.1f, 500 - f * 0.2f}, {1, 0}, 0.5f, 0.01f, 0, 0, {4, 8}, {0, 0}, a,
-                         b, 1, 0, true, 0, 0.001f);
-      }
-    for (int i = 0; i < 20; i++)
-      game->pm_ring->FullRing(BOX_SOLID0, {0, i * 20.0f}, 16, 30, 0, 5, 0, a, 1, b, 1, 0);
-  }
-
-  // Clears in flight: the effects are started again whenever they end.
-  void KeepEffectsRunning() {
-    int live = 0;
-    for (const MSParticle& m : game->msp) live += m.frame > 0 ? 1 : 0;
-    if (live > 0) return;
-    const engine::Color c{1, 1, 1, 1};
-    for (int r = 0; r < 4; r++) game->CreateMSP(MSPType::LINE_SPARKLE, {0, (7 - r) * 69.0f}, c, c, 25);
-    for (int c2 = 0; c2 < 4; c2++) game->CreateMSP(MSPType::GRAY, {(c2 - 3.5f) * 69, 0}, c, c, -1);
-    game->CreateMSP(MSPType::BUSTER, {0, 69}, c, c, -1);
-    game->CreateMSP(MSPType::LOCK_OUTLINE, {69, 138}, c, c, static_cast<int>(ShapeType::_1x1));
-  }
-
-  void Frame() {
-    KeepEffectsRunning();
-    game->Update();
-    game->Draw();
-  }
-
-  ~BusyScene() { engine::Scene::Clear(); }
-};
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void BM_SceneUpdateAndDraw(benchmark::State& state) {
-  BusyScene scene;
+  didovi::test::BusyScene scene;
   for (int i = 0; i < 30; i++) scene.Frame();  // settle the fades
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   for (auto _ : state) {
     scene.Frame();
     benchmark::DoNotOptimize(scene.layers[0]->MXvertices.data());
     benchmark::ClobberMemory();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   int quads = 0;
-  for (EngineRenderLayer* l : scene.layers) quads += l->quadIndex;
+  for (didovi::EngineRenderLayer* l : scene.layers) quads += l->quadIndex;
   state.counters["quads"] = quads;
   state.counters["particles"] =
       scene.game->pm_back->LiveCount() + scene.game->pm_front->LiveCount() + scene.game->pm_add->LiveCount();
-  // Wall time per frame as a share of a 60 Hz frame, in percent.
+  // CPU time per frame as a share of a 60 Hz frame, in percent.
   state.counters["frame_share_pct"] = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) * 100.0;
 }
 BENCHMARK(BM_SceneUpdateAndDraw)->Unit(benchmark::kMicrosecond);
