@@ -41,33 +41,9 @@ ParticleStruct& ParticleManager::NextSlot() {
   return p;
 }
 
-void ParticleManager::Single(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot,
-                             float rot_spd, engine::Vec2 scl, engine::Vec2 grw, engine::Color c, float a, float dcy,
-                             float xacc, float yacc) {
-  ParticleStruct& p = NextSlot();
-  p.tex_index = tx;
-  p.position = pos;
-  p.direction = dir;
-  p.speed = spd;
-  p.friction = frc;
-  p.rotation = rot;
-  p.rot_speed = rot_spd;
-  p.scale = scl;
-  p.growth = grw;
-  p.c1 = p.c2 = c;
-  p.color = {c.r, c.g, c.b, a};
-  p.alpha = a;
-  p.decay = dcy;
-  p.acceleration = {xacc, yacc};
-  p.resize = p.fading_away = false;
-  p.alive = true;
-}
-
-void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot,
-                              float rot_spd, engine::Vec2 scl, engine::Vec2 grw, engine::Color c1, engine::Color c2,
-                              float a, float dcy, bool rsz, float xacc, float yacc) {
-  const float w = engine::Random::Value();
-  const engine::Color mixed = Blend(c1, c2, w);
+void ParticleManager::Write(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot, float rot_spd,
+                            engine::Vec2 scl, engine::Vec2 grw, engine::Color c1, engine::Color c2,
+                            engine::Color shown, float a, float dcy, bool rsz, float xacc, float yacc) {
   ParticleStruct& p = NextSlot();
   p.tex_index = tx;
   p.position = pos;
@@ -80,13 +56,27 @@ void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float 
   p.growth = grw;
   p.c1 = c1;
   p.c2 = c2;
-  p.color = {mixed.r, mixed.g, mixed.b, a};
+  p.color = {shown.r, shown.g, shown.b, a};
   p.alpha = a;
   p.decay = dcy;
   p.acceleration = {xacc, yacc};
   p.resize = rsz;
   p.fading_away = false;
   p.alive = true;
+}
+
+void ParticleManager::Single(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot,
+                             float rot_spd, engine::Vec2 scl, engine::Vec2 grw, engine::Color c, float a, float dcy,
+                             float xacc, float yacc) {
+  Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c, c, c, a, dcy, false, xacc, yacc);
+}
+
+// The shown colour is a random blend between the two.
+void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot,
+                              float rot_spd, engine::Vec2 scl, engine::Vec2 grw, engine::Color c1, engine::Color c2,
+                              float a, float dcy, bool rsz, float xacc, float yacc) {
+  const float w = engine::Random::Value();
+  Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c1, c2, Blend(c1, c2, w), a, dcy, rsz, xacc, yacc);
 }
 
 void ParticleManager::UpdateSparkle() {
@@ -209,17 +199,24 @@ void ParticleManager::BoxShatterLR(int tx, engine::Vec2 pos, int cnt, engine::Ve
 
 // The radial family: per particle an angle, its unit vector, a half size, a
 // speed and a decay (in that order), then what each member adds.
+ParticleManager::RadialPick ParticleManager::PickRadial(float sz1, float sz2, float spd1, float spd2, float dcy1,
+                                                        float dcy2) {
+  RadialPick r;
+  r.angle = engine::Random::Range(0.0f, kTwoPi);
+  r.dir = QGlobal::AngleToVector(r.angle);
+  r.sz = engine::Random::Range(sz1, sz2);
+  r.spd = engine::Random::Range(spd1, spd2);
+  r.dcy = engine::Random::Range(dcy1, dcy2);
+  return r;
+}
+
 void ParticleManager::RadialSparks(int tx, engine::Vec2 pos, int cnt, float spd1, float spd2, float frc, float sz1,
                                    float sz2, float grw, engine::Color c1, engine::Color c2, float a, float dcy1,
                                    float dcy2, bool rsz) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, pos, dir, spd, frc, angle, 0, {sz, sz}, {grw, grw}, c1, c2, a, dcy, rsz, 0, 0);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
+    Single2(tx, pos, r.dir, r.spd, frc, r.angle, 0, {r.sz, r.sz}, {grw, grw}, c1, c2, a, r.dcy, rsz, 0, 0);
   }
 }
 
@@ -227,12 +224,8 @@ void ParticleManager::RadialSmoke(int tx, engine::Vec2 pos, int cnt, float spd1,
                                   float sz2, float grw, engine::Color c, float a, float dcy1, float dcy2) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single(tx, pos, dir, spd, frc, 0, 0, {sz, sz}, {grw, grw}, c, a, dcy, 0, 0);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
+    Single(tx, pos, r.dir, r.spd, frc, 0, 0, {r.sz, r.sz}, {grw, grw}, c, a, r.dcy, 0, 0);
   }
 }
 
@@ -253,12 +246,8 @@ void ParticleManager::RadialSparksOffset(int tx, engine::Vec2 pos, int cnt, floa
                                          engine::Color c2, float a, float dcy1, float dcy2, bool rsz) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, pos + dir * offset, dir, spd, frc, 0, 0, {sz, sz}, {grw, grw}, c1, c2, a, dcy, rsz, 0, 0);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
+    Single2(tx, pos + r.dir * offset, r.dir, r.spd, frc, 0, 0, {r.sz, r.sz}, {grw, grw}, c1, c2, a, r.dcy, rsz, 0, 0);
   }
 }
 
@@ -267,13 +256,9 @@ void ParticleManager::RadialSparksRandomRot(int tx, engine::Vec2 pos, int cnt, f
                                             float a, float dcy1, float dcy2, bool rsz) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
     const float rot = engine::Random::Range(0.0f, kTwoPi);
-    Single2(tx, pos, dir, spd, frc, rot, 0, {sz, sz}, {grw, grw}, c1, c2, a, dcy, rsz, 0, 0);
+    Single2(tx, pos, r.dir, r.spd, frc, rot, 0, {r.sz, r.sz}, {grw, grw}, c1, c2, a, r.dcy, rsz, 0, 0);
   }
 }
 
@@ -282,13 +267,9 @@ void ParticleManager::RadialSmokeRandomRot(int tx, engine::Vec2 pos, int cnt, fl
                                            float dcy2, float /*gvty1*/, float /*gvty2*/) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
     const float rot = engine::Random::Range(0.0f, kTwoPi);
-    Single(tx, pos, dir, spd, frc, rot, 0, {sz, sz}, {grw, grw}, c, a, dcy, 0, 0);
+    Single(tx, pos, r.dir, r.spd, frc, rot, 0, {r.sz, r.sz}, {grw, grw}, c, a, r.dcy, 0, 0);
   }
 }
 
@@ -297,13 +278,9 @@ void ParticleManager::RadialSmokeRandomRot2(int tx, engine::Vec2 pos, int cnt, f
                                             float a, float dcy1, float dcy2) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float sz = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
+    const RadialPick r = PickRadial(sz1, sz2, spd1, spd2, dcy1, dcy2);
     const float rot = engine::Random::Range(0.0f, kTwoPi);
-    Single2(tx, pos, dir, spd, frc, rot, 0, {sz, sz}, {grw, grw}, c1, c2, a, dcy, true, 0, 0);
+    Single2(tx, pos, r.dir, r.spd, frc, rot, 0, {r.sz, r.sz}, {grw, grw}, c1, c2, a, r.dcy, true, 0, 0);
   }
 }
 
@@ -447,17 +424,25 @@ void ParticleManager::DirectionalStreaks3(int tx, engine::Vec2 pos, int cnt, flo
 
 // The well family: streaks on a circle of radius sz around pos, each moving
 // along a random unit vector u (toward pos, or outward for the inverted
-// member), turned to point along its path.
+// member), turned to point along its path. Per streak: u, speed, growth and
+// the decay factor, in that order.
+ParticleManager::WellPick ParticleManager::PickWell(float spd_min, float spd_max, float grw1, float grw2) {
+  WellPick w;
+  w.u = QGlobal::RandomUnitVector();
+  w.spd = engine::Random::Range(spd_min, spd_max);
+  w.grw = engine::Random::Range(grw1, grw2);
+  w.dk = engine::Random::Range(0.75f, 1.0f);
+  return w;
+}
+
 void ParticleManager::StreakWell(int tx, engine::Vec2 pos, int cnt, float sz, float spd_min, float spd_max,
                                  float scl_x, float scl_y, float grw1, float grw2, engine::Color c, float alpha,
                                  float dcy) {
   for (int i = 0; i < cnt; i++) {
-    const engine::Vec2 u = QGlobal::RandomUnitVector();
-    const float spd = engine::Random::Range(spd_min, spd_max);
-    const float grw = engine::Random::Range(grw1, grw2);
-    const float dk = engine::Random::Range(0.75f, 1.0f);
+    const WellPick w = PickWell(spd_min, spd_max, grw1, grw2);
+    const engine::Vec2 u = w.u;
     const float rot = QGlobal::VectorToAngleOld(u) + kPi;
-    Single(tx, pos - u * sz, u, spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, grw}, c, alpha, dcy * dk, 0, 0);
+    Single(tx, pos - u * sz, u, w.spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, w.grw}, c, alpha, dcy * w.dk, 0, 0);
   }
 }
 
@@ -465,13 +450,11 @@ void ParticleManager::StreakWell2(int tx, engine::Vec2 pos, int cnt, float sz, f
                                   float scl_x, float scl_y, float grw1, float grw2, engine::Color c1,
                                   engine::Color c2, float alpha, float dcy) {
   for (int i = 0; i < cnt; i++) {
-    const engine::Vec2 u = QGlobal::RandomUnitVector();
-    const float spd = engine::Random::Range(spd_min, spd_max);
-    const float grw = engine::Random::Range(grw1, grw2);
-    const float dk = engine::Random::Range(0.75f, 1.0f);
+    const WellPick w = PickWell(spd_min, spd_max, grw1, grw2);
+    const engine::Vec2 u = w.u;
     const float rot = QGlobal::VectorToAngleOld(u) + kPi;
-    Single2(tx, pos - u * sz, u, spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, grw}, c1, c2, alpha, dcy * dk, true,
-            0, 0);
+    Single2(tx, pos - u * sz, u, w.spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, w.grw}, c1, c2, alpha,
+            dcy * w.dk, true, 0, 0);
   }
 }
 
@@ -479,13 +462,11 @@ void ParticleManager::StreakWell3(int tx, engine::Vec2 pos, int cnt, float sz, f
                                   float scl, float grw1, float grw2, engine::Color c1, engine::Color c2,
                                   float alpha, float dcy) {
   for (int i = 0; i < cnt; i++) {
-    const engine::Vec2 u = QGlobal::RandomUnitVector();
-    const float spd = engine::Random::Range(spd_min, spd_max);
-    const float grw = engine::Random::Range(grw1, grw2);
-    const float dk = engine::Random::Range(0.75f, 1.0f);
+    const WellPick w = PickWell(spd_min, spd_max, grw1, grw2);
+    const engine::Vec2 u = w.u;
     const float rot = QGlobal::VectorToAngleOld(u) + kPi;
-    Single2(tx, pos - u * sz, u, spd, kWellFriction, rot, 0, {scl, scl}, {grw, grw}, c1, c2, alpha, dcy * dk, true,
-            0, 0);
+    Single2(tx, pos - u * sz, u, w.spd, kWellFriction, rot, 0, {scl, scl}, {w.grw, w.grw}, c1, c2, alpha,
+            dcy * w.dk, true, 0, 0);
   }
 }
 
@@ -493,13 +474,11 @@ void ParticleManager::StreakWellInvert(int tx, engine::Vec2 pos, int cnt, float 
                                        float scl_x, float scl_y, float grw1, float grw2, engine::Color c1,
                                        engine::Color c2, float alpha, float dcy) {
   for (int i = 0; i < cnt; i++) {
-    const engine::Vec2 u = QGlobal::RandomUnitVector();
-    const float spd = engine::Random::Range(spd_min, spd_max);
-    const float grw = engine::Random::Range(grw1, grw2);
-    const float dk = engine::Random::Range(0.75f, 1.0f);
+    const WellPick w = PickWell(spd_min, spd_max, grw1, grw2);
+    const engine::Vec2 u = w.u;
     const float rot = QGlobal::VectorToAngle(u);
-    Single2(tx, pos + u * sz, u, spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, grw}, c1, c2, alpha, dcy * dk, true,
-            0, 0);
+    Single2(tx, pos + u * sz, u, w.spd, kWellFriction, rot, 0, {scl_x, scl_y}, {0, w.grw}, c1, c2, alpha,
+            dcy * w.dk, true, 0, 0);
   }
 }
 

@@ -142,6 +142,21 @@ class ParticleManager {
 
  private:
   ParticleStruct& NextSlot();
+  // Writes the next slot; `shown` gives the rgb drawn until the first update.
+  void Write(int tx, engine::Vec2 pos, engine::Vec2 dir, float spd, float frc, float rot, float rot_spd,
+             engine::Vec2 scl, engine::Vec2 grw, engine::Color c1, engine::Color c2, engine::Color shown, float a,
+             float dcy, bool rsz, float xacc, float yacc);
+  struct RadialPick {
+    float angle;
+    engine::Vec2 dir;
+    float sz, spd, dcy;
+  };
+  static RadialPick PickRadial(float sz1, float sz2, float spd1, float spd2, float dcy1, float dcy2);
+  struct WellPick {
+    engine::Vec2 u;
+    float spd, grw, dk;
+  };
+  static WellPick PickWell(float spd_min, float spd_max, float grw1, float grw2);
   // cnt, halved when frames run slow (cnt > 1 and the controller's slow_frametime).
   int Halved(int cnt) const;
   void DebrisPiece(int tx, engine::Vec2 pos, float angle, engine::Vec2 dir, float offset, float spd1, float spd2,

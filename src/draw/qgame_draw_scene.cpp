@@ -430,7 +430,8 @@ void QGame::DrawCellDecoration(const Block& b, engine::Vec2 cc, engine::Color s0
       break;
     case BlockType::BREAKER:
       if (b.just_spawned) {
-        static constexpr engine::Vec2 kQuarters[4] = {{10.5f, 10.5f}, {10.5f, -10.5f}, {-10.5f, 10.5f}, {-10.5f, -10.5f}};
+        static constexpr engine::Vec2 kQuarters[4] = {
+            {10.5f, 10.5f}, {10.5f, -10.5f}, {-10.5f, 10.5f}, {-10.5f, -10.5f}};
         for (const engine::Vec2 o : kQuarters) DrawQuadUI(cc + o, 10, 10, s3, 1, BOX_OUTLINE3);
       } else {
         const float k = engine::Random::Range(1.05f, 1.2f);
