@@ -39,6 +39,10 @@
 #include "platform/save_store.h"
 #include "ui/ui_manager.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace didovi {
 
 class EngineManager;
@@ -573,6 +577,10 @@ class QGame {
   float ui_bg_fade = 1, ui_bg_dark_fade = 0;
   bool hide_ui = false;                   // skips the UI elements; nothing sets it
   float gif_fade = 0, gif_x_pos = 0;      // replay preview, set by the share screen
+  // The frames of the replay clip the host keeps, for the preview: the host
+  // points these at its finished clip when it keeps one (none until then).
+  engine::Texture* const* gif_clip_frames = nullptr;
+  int gif_clip_frame_count = 0;
   int gif_frame = 0;                      // preview frame shown
   float gif_frame_timer = 0;              // time since the preview's last frame step
   float spd_fade = 0, prev_td = 0;        // speed-mode timer bars and their smoothed fill

@@ -44,11 +44,6 @@ engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 float CellX(float col) { return (col - 3.5f) * kCell; }
 float CellY(float row) { return (7 - row) * kCell; }
 
-// The replay clip the host keeps: its frame count (0 without a clip) and the
-// texture of frame i.
-int GifFrameCount(const QGame& g) { return 0; }
-engine::Texture* GifFrameTexture(const QGame& g, int i) { return nullptr; }
-
 // ---- Links to the interface and the camera set-up that are still being
 // written: each uses the real member once it exists.
 // Offset of every drop shadow of the interface.
@@ -169,7 +164,7 @@ void QGame::Draw() {
 // older clip, and a shorter new clip never leaves gif_frame out of range.
 void QGame::DrawGifPreview() {
   if (gif_fade <= 0) return;
-  const int count = GifFrameCount(*this);
+  const int count = gif_clip_frames != nullptr ? gif_clip_frame_count : 0;
   if (count < 1) return;
   gif_frame_timer += FRAMETIME_ACTUAL;
   if (gif_frame_timer >= 0.125f) {
@@ -177,7 +172,7 @@ void QGame::DrawGifPreview() {
     gif_frame += 1;
   }
   gif_frame = ((gif_frame % count) + count) % count;
-  url_base2->SetTexture(GifFrameTexture(*this, gif_frame));
+  if (url_base2 != nullptr) url_base2->SetTexture(gif_clip_frames[gif_frame]);
   DrawTileFull({gif_x_pos, -15}, UiRatio<EngineCamera>() * 260 - 5, 255, C_white, gif_fade);
 }
 

@@ -2,6 +2,8 @@
 // the particle and ring passes, the interface dimmer and the replay preview.
 #include <cmath>
 
+#include "engine/render.h"
+
 #include "draw/atlas.h"
 #include "draw/scene_fixture.h"
 
@@ -115,6 +117,33 @@ TEST_F(SceneTest, PreviewWithoutAClipShowsNothingAndItsTimerStands) {
   game->Draw();
   EXPECT_EQ(layers[2]->quadIndex, 0);
   EXPECT_FLOAT_EQ(game->gif_frame_timer, 0.1f);
+}
+
+// The layer gets the shown frame every time the preview is drawn, so neither
+// the atlas the layer started with nor a frame of an older clip shows, and a
+// shorter new clip never leaves the frame index out of range.
+TEST_F(SceneTest, PreviewBindsTheCurrentClipFrameEveryDrawnFrame) {
+  engine::Texture atlas, a0, a1, a2, b0;
+  layers[2]->SetTexture(&atlas);
+  engine::Texture* clip_a[3] = {&a0, &a1, &a2};
+  game->gif_clip_frames = clip_a;
+  game->gif_clip_frame_count = 3;
+  game->gif_fade = 1;
+  game->Draw();
+  EXPECT_EQ(layers[2]->material.mainTexture, &a0) << "bound although the frame did not change";
+  EXPECT_EQ(layers[2]->quadIndex, 1);
+  for (int f = 0; f < 7; f++) game->Draw();  // 8 frames of 1/60 s pass 0.125 s once
+  EXPECT_EQ(game->gif_frame, 1);
+  EXPECT_EQ(layers[2]->material.mainTexture, &a1);
+  for (int f = 0; f < 8; f++) game->Draw();
+  EXPECT_EQ(game->gif_frame, 2);
+
+  engine::Texture* clip_b[1] = {&b0};  // a new, shorter clip
+  game->gif_clip_frames = clip_b;
+  game->gif_clip_frame_count = 1;
+  game->Draw();
+  EXPECT_EQ(game->gif_frame, 0);
+  EXPECT_EQ(layers[2]->material.mainTexture, &b0);
 }
 
 }  // namespace
