@@ -104,7 +104,9 @@ TEST_F(SceneTest, TutorialHandSizeOffsetAndAlphaEnvelope) {
     EXPECT_NEAR((lo.y + hi.y) / 2, 200 + c.dy, 1e-3) << c.t;
     EXPECT_NEAR(game->colors[4].a, a * a, 1e-5) << c.t;
     EXPECT_NEAR(game->colors[0].a, 0.15f * a * a, 1e-5) << c.t;
-    if (c.part2) EXPECT_NEAR((lo.x + hi.x) / 2, 100 + c.dir * 21.96338f * (c.t - pi), 1e-3);
+    if (c.part2) {
+      EXPECT_NEAR((lo.x + hi.x) / 2, 100 + c.dir * 21.96338f * (c.t - pi), 1e-3);
+    }
   }
 }
 
