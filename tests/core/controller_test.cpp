@@ -120,7 +120,9 @@ TEST_F(ControllerTest, StartUpGoesToTheMenuOrStraightIntoTheTutorial) {
     EXPECT_EQ(game->game_state, GameState::GS_INIT) << "visible only next frame";
     Frame(1.0f / 60);
     EXPECT_EQ(game->game_state, c.next);
-    if (c.next == GameState::GS_GAMEPLAY) EXPECT_EQ(game->gameplay_state, GameplayState::INIT);
+    if (c.next == GameState::GS_GAMEPLAY) {
+      EXPECT_EQ(game->gameplay_state, GameplayState::INIT);
+    }
   }
 }
 

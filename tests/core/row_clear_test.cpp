@@ -27,7 +27,9 @@ TEST_F(ClearTest, SingleColourRowsQueueBreakersUpToFive) {
     FillRow(*grid, 0, BlockColor::BLUE);
     Pass();
     EXPECT_EQ(grid->breaker_count, c.queued_after);
-    if (c.queued_before < 5) EXPECT_EQ(grid->breaker_colors[c.queued_before], BlockColor::BLUE);
+    if (c.queued_before < 5) {
+      EXPECT_EQ(grid->breaker_colors[c.queued_before], BlockColor::BLUE);
+    }
     EXPECT_EQ(grid->drop_destroy_didovi, 16) << "8 cells and the bonus, queue full or not";
     EXPECT_EQ(game->achievements.achieve_value[static_cast<int>(AchieveType::COLOR_ROWS)], 1);
     EXPECT_EQ(Alive(), 0);

@@ -52,7 +52,9 @@ TEST_F(TutorialTest, ColourLineStepEndsAfterThreeSpawnsWithoutAClear) {
     grid->state = GridState::SPAWN;
     grid->state_timer = 0;
     Step();
-    if (spawn < 3) EXPECT_EQ(grid->state, GridState::READY) << spawn;
+    if (spawn < 3) {
+      EXPECT_EQ(grid->state, GridState::READY) << spawn;
+    }
     for (int c = 0; c < 8; c++)
       for (int r = 0; r < 15; r++) grid->didovi[c][r].alive = false;
     grid->UpdateCellStates(false);
