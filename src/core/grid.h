@@ -76,7 +76,7 @@ class Grid {
 
   explicit Grid(QGame* g);
   // A working copy for the hint search: made without drawing a new game's
-  // counters (ResetToNew does that before each use).
+  // counters (InitGrid does that before each use).
   struct WorkingCopy {};
   Grid(QGame* g, WorkingCopy);
   Grid(const Grid&) = delete;
@@ -159,8 +159,7 @@ class Grid {
   bool BlockAtCellIsLocked(int col, int row);
   int GetHighlightedBlockRow() const;
 
-  // ==== Hint search and danger (grid_hints.cpp) ====
-  void ResetToNew();  // back to the state of a newly made board
+  // ==== Hint search and danger (qgame_hints.cpp) ====
   bool FindHintBlock(bool highlight_block);
   bool CanClearLine(Block& b);
   bool CloneGridAndTest(Block& b, int move);
@@ -170,8 +169,9 @@ class Grid {
   bool AreYouInDanger() const;
   void UpdateDropAndDanger();
   void AddDangerFlashing();
+  void AddRandomFlashing();  // nothing calls it
 
-  // ==== Tutorial boards (grid_tutorial.cpp) ====
+  // ==== Tutorial boards (qgame_tutorial.cpp, tutorial_boards.cpp) ====
   void AddTutDidovi(int layout);
   void TutorialSpawnSwitch();   // the tutorial's choice of next state at SPAWN
   void TutorialSwitchStep();    // the TUTORIAL_SWITCH state's step

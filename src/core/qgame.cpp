@@ -137,7 +137,8 @@ void QGame::Update() {
   else game_over_filter = std::max(0.0f, game_over_filter - 2 * FRAMETIME_ACTUAL);
   if (audio) audio->AdjustMusicFilter(game_over_filter);
 
-  // 5-6. Pointer input and the music track are stepped here by their modules.
+  // 5. Pointer input. 6. The music track is stepped here by its module.
+  UpdateInput();
   // 7.
   if (audio) audio->UpdateAudio();
 
@@ -189,29 +190,6 @@ void QGame::InitStep() {
     // Push notifications start and the day of play is recorded here, with
     // their modules.
   }
-}
-
-void QGame::GameplayUpdate() {
-  gameplay_timer += FRAMETIME_ACTUAL;
-  switch (gameplay_state) {
-    case GameplayState::GAMEPLAY:
-      if (!paused && autoupdate_grid) grid->UpdateGrid();
-      break;
-    case GameplayState::GAMEOVER_ANIM:
-    case GameplayState::GAMEOVER:
-    case GameplayState::UNDO_WAIT:
-    case GameplayState::GAMEOVER_POWERUP_WAIT:
-      grid->UpdateGrid();
-      break;
-    default:
-      break;
-  }
-  ui_front->Update();
-  pm_front->UpdateSparkle();
-  pm_back->UpdateSparkle();
-  pm_add->UpdateSparkle();
-  camera->CalculateShakes();
-  camera->UpdateCamera();
 }
 
 }  // namespace didovi

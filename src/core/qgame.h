@@ -35,6 +35,7 @@
 #include "draw/particles.h"
 #include "draw/qcamera.h"
 #include "core/qscore.h"
+#include "engine/render.h"
 #include "engine/types.h"
 #include "platform/save_store.h"
 #include "ui/ui_manager.h"
@@ -156,9 +157,7 @@ class QGame {
   void InitUISizes();
   void Update();
   void InitStep();  // the GS_INIT screen
-  // The GS_GAMEPLAY screen: steps the board in the phases that run it, then the
-  // interface pool, the particle rings and the camera shake. The gameplay flow
-  // adds its phases (set-up, drags and drops, game over) here.
+  // The GS_GAMEPLAY screen: one game from its set-up to its end (qgame_flow.cpp).
   void GameplayUpdate();
 
   // ==== Game progress (read and written by the board) ====
@@ -234,8 +233,6 @@ class QGame {
   // ==== Calls into modules that define them elsewhere ====
   // Palettes and background (draw), snapshots and scores (save), menus.
   // Each declaration moves to its owner's section when that module lands.
-  void SaveGridSaveData(GridSave& gs);
-  void CopyGridSaveData(const GridSave& src, GridSave& dest);
   void ShowEnjoyTheGame();
 
   // ==== Static helpers (qglobal.cpp; QGame's copies forward there) ====
@@ -252,12 +249,119 @@ class QGame {
   static std::string ConvertToScore2(long long i);
 
   // ==== Pointer input and gameplay flow (qgame_input.cpp, qgame_flow.cpp) ====
+  // Pointer. Touch 0 (the desktop's mouse arrives as touch 0 too); the mouse
+  // fields stay for the editor path and are 0 here. `mouse_position` is the
+  // pointer in game space, (0, 1000) while nothing touches.
+  int touch_frames = 0;
+  bool touch_up = false;
+  engine::Vec2 raw_touch_pos{0, 0};
+  int mouse_frames = 0;
+  bool mouse_up = false;
+  engine::RaycastHit raycast_hit{};
+  int grid_mousex = 0, grid_mousey = 0;
+  float mouse_first_posx = 0;
+  int mouse_diff_posx = 0;
+  int app_focus_counter = 0;
+  int menu_selection = -1;
+  engine::Vec2 screen_size{0, 0};
+  // The ray is cast from this camera against this collider; the host links
+  // its camera component and its own box collider at start-up (without a
+  // camera the engine's main camera is used; without a collider nothing hits).
+  engine::Camera* pointer_camera = nullptr;
+  engine::BoxCollider* pointer_box = nullptr;
 
+  void UpdateInput();
+  void UpdateGridMousePos(bool first_press);
+  void UpdateGridHighlight();
+  bool MouseSelectUpdate();
+  bool InputPressed() const;
+  bool InputPressing() const;
+  bool InputReleased() const;
+  void InitInput();
+  void ResetInput();
+  bool ShouldHighlight() const;
+  static bool PressingShift();
+  static bool PressingControl();
+  static bool PressingAlt();
+  static bool PressingEnter();
+  static bool PressingSpace();
+  static bool PressingEscape();
+  static bool PressingNothing();
+  static bool EscapeWentDown();
 
+  // Gameplay flow. This game's score has entered the high scores and the
+  // achievements (once per game, when it is over for good).
+  bool game_over_score_entered = false;
+
+  void GameplaySetUp();
+  void GameplayPlayStep();
+  void GameplayDrag();
+  void GameplayRelease();
+  void DropDidovi();
+  void HUDUpdate();
+  void HUDAction(int item);
+  void HighlightHintBlock();
+  void DoUndo();
+  void UndoLastMove();
+  void GameOverInit();
+  void GameOverUpdate();
+  void GameOverAction(int item);
+  bool ContinueLeft() const;
+  // The game-over menu offers "YES" (continue) only while this holds.
+  bool ContinueOffered() const;
+  void EnterFinalScore();
+  // The host calls this before saving on pause and on quit: a game sitting at
+  // its game-over menu enters its score then (the continue is withdrawn).
+  void EnterScoreBeforeLeaving();
+  void ReturnToMenu();
+  bool MoveableBlockInRightSpot() const;
+  void ReturnDidovi();
+  void ReturnBlockHack();
+  void MakeGamePause();
+  void UnlockSpeedMode();
+  void MakeMove();
+  GridSave& CurrentGameSave();
+
+  // Snapshots in memory (grid_save_copy.cpp).
+  void InitGridSaveData();
+  void SaveGridSaveData(GridSave& gs);
+  void CopyGridSaveData(const GridSave& src, GridSave& dest);
+  void LoadGridSaveData(const GridSave& gs, bool undo);
+  void RestoreGrid();
+
+  // Ads (qgame_ads.cpp).
+  void ShowAd(bool rewarded);
+  void AdCompleteRewarded(bool success);
+  void AdComplete();
+  bool AreVideoAdsReady();
+
+  // Calls of the gameplay flow into modules that land with their owners
+  // (analytics glue, popups, music and interface sounds, menus, the replay
+  // recorder). Each declaration moves to its owner's section when that module
+  // lands; tests/support/interim/flow_interim.cpp stands in for them in the
+  // test and benchmark executables until then.
+  void AnalyticsEvent1(const std::string& name, const std::string& key, int value);
+  void AnalyticsEvent2(const std::string& name, const std::string& key1, int value1, const std::string& key2,
+                       int value2);
+  void AnalyticsEventStandard(const std::string& name);
+  // "Score", "Difficulty", "Didovi", "Hints", "Undos", "Time", "Sessions".
+  void AnalyticsEventGameState(const std::string& name);
+  void AudioPlaySelect();
+  void AudioPlayBack();
+  void AudioPlayCycle(bool on);
+  bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
+  void UpdateMusicTrack(bool force);
+  void PlayGameplayMusicTrack();
+  void RateTheGame();
+  void StartReplayRecording();           // the host's recorder records the move
+  void StopReplayRecording(float delay);  // and stops `delay` seconds later
+  int advance_score = 0, advance_didovi = 0, advance_diff = 0;
+  int music_track_playing = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
-
-
+  // The hint search, the danger warning and the tutorial boards are the
+  // board's operations (Grid, core/grid.h); the search's working copy is
+  // `hint_grid` above, the marks are HINT_COL, HINT_ROW and ORIG_COL.
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
   // Everything kept between launches lives in the save store; LoadFromDevice

@@ -154,6 +154,7 @@ TEST_F(ControllerTest, GameplayStepsTheBoardOnlyInItsPhases) {
   EXPECT_NEAR(grid->state_timer, 1 - 1.0f / 60, 1e-6f) << "paused";
   game->paused = false;
   game->gameplay_state = GameplayState::INIT;
+  game->gameplay_timer = -1;  // the set-up waits for its delay
   Frame(1.0f / 60);
   EXPECT_NEAR(grid->state_timer, 1 - 1.0f / 60, 1e-6f) << "not a board phase";
 }

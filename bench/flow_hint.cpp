@@ -1,0 +1,85 @@
+// flow_hint.cpp - the hint search at spawn time on a busy board, and a scripted
+// game through the engine's input.
+//
+//   BM_HintSearchBusyBoard   one FindHintBlock(false), as every spawn runs it,
+//                            on a stacked board from a played game where no
+//                            move clears a row: every move of every movable
+//                            block is tried (the worst case)
+//   BM_HintSearchFoundEarly  the same on a prepared board whose search ends
+//                            at an early block
+//   BM_ScriptedGameDrop      one drop through the HUD and the frames until the
+//                            board rests again (a new game when one ends)
+#include <benchmark/benchmark.h>
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "support/flow_boards.h"
+
+using namespace didovi;
+using namespace didovi::test;
+
+namespace {
+
+void Quiet() { engine::log::SetHook([](engine::log::Level, std::string_view) {}); }
+
+// Drops until the stack reaches row `height` (a new game when one ends).
+void StackUp(FlowRig& rig, int height) {
+  rig.StartGame(TutorialState::CLEARED_3_LINES);
+  rig.SettleBoard();
+  for (int i = 0; i < 200 && rig.grid().highest_row < height; i++) rig.DropOrRestart();
+}
+
+// Times the search a spawn runs on the board as it stands.
+void TimeHintSearch(benchmark::State& state, Grid& gr) {
+  gr.UpdateCellStates(false);
+  gr.UpdateMoveStates();
+  bool found = false;
+  for (auto _ : state) {
+    Grid::ALLOW_EFFECTS = false;
+    found = gr.FindHintBlock(false);
+    QGame::HINT_COL = -1;
+    Grid::ALLOW_EFFECTS = true;
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["highest_row"] = gr.highest_row;
+  state.counters["movable"] = MovableCount(gr);
+  state.counters["found"] = found;
+}
+
+void BM_HintSearchBusyBoard(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  StackUp(rig, 10);
+  TimeHintSearch(state, rig.grid());
+}
+BENCHMARK(BM_HintSearchBusyBoard);
+
+void BM_HintSearchFoundEarly(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  rig.ClearBoard();
+  // Ten rows with two holes each; plenty of single blocks to try.
+  for (int r = 0; r < 10; r++)
+    for (int c = 0; c < Grid::COLS; c++)
+      if (c != (r % 4) && c != (r % 4) + 3) rig.Put(c, r, ShapeType::_1x1, r % 2 ? BlockColor::RED : BlockColor::BLUE);
+  TimeHintSearch(state, rig.grid());
+}
+BENCHMARK(BM_HintSearchFoundEarly);
+
+void BM_ScriptedGameDrop(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  rig.StartGame(TutorialState::CLEARED_3_LINES);
+  rig.SettleBoard();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const int64_t before = engine::Time::frameCount();
+    rig.DropOrRestart();
+    frames += engine::Time::frameCount() - before;
+  }
+  state.counters["frames_per_drop"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScriptedGameDrop);
+
+}  // namespace
