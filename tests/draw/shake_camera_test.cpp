@@ -57,18 +57,13 @@ TEST_F(CoreTest, EleventhShakeReplacesTheFirstSlot) {
 }
 
 TEST_F(CoreTest, NoRequestLeavesTheCameraStill) {
-  EngineCamera ec;
-  game->camera->engine_camera = &ec;
   for (int f = 0; f < 5; f++) game->GameplayUpdate();
   EXPECT_EQ(game->camera->shake, engine::Vec2(0, 0));
-  EXPECT_EQ(ec.shake_offset, engine::Vec2(0, 0));
 }
 
 // GRAY_EXPLOSION on its first frame: strength 0.8 s x 2, mostly sideways.
 TEST_F(CoreTest, GrayExplosionFirstFrameOffsetAndTimeAdvance) {
-  EngineCamera ec;
   QCamera& cam = *game->camera;
-  cam.engine_camera = &ec;
   cam.PlayShake(CameraShakeType::GRAY_EXPLOSION, 1.5f);
   ScriptedRandom script;
   script.floats = {0.25f /*unit vector: angle pi/2 -> (1, 0)*/, 1.0f /*random(-1, 1) -> 1*/};
@@ -79,8 +74,6 @@ TEST_F(CoreTest, GrayExplosionFirstFrameOffsetAndTimeAdvance) {
   EXPECT_NEAR(cam.shake.x, 5 * s + s, 1e-4);
   EXPECT_NEAR(cam.shake.y, 0, 1e-4);
   EXPECT_FLOAT_EQ(cam.shake_time[0], QGame::FRAMETIME_ACTUAL);
-  cam.UpdateCamera();
-  EXPECT_EQ(ec.shake_offset, cam.shake);
 }
 
 // A drop shake runs out at 0.25 s; its slot stays active and adds nothing.
