@@ -8,14 +8,24 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "host/game_scene.h"
 #ifdef DIDOVI_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
 #endif
 
 namespace {
 
-// The one place where the game's scene is put together.
-void BuildScene() {}
+// The one place where the game's scene is put together: the scene's values
+// and then the objects (see host/game_scene.h). False when start-up stopped.
+bool BuildScene() {
+  didovi::SceneSettings settings;
+  std::string error;
+  if (didovi::BuildGameScene(settings, &error) == nullptr) {
+    std::fprintf(stderr, "didovi: the game could not start: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
 
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -64,6 +74,9 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
-  BuildScene();
+  if (!BuildScene()) {
+    engine::Engine::Shutdown();
+    return 1;
+  }
   return engine::Engine::Run();
 }

@@ -101,7 +101,7 @@ void QGame::InitializeGlobals() {
   GetServerValues();
   UpdateColors();
   engine::Time::targetFrameRate = 60;
-  // The sound options (ResetSound) come in here with the music module.
+  ResetSound();
   game_sessions += 1;
 }
 
@@ -137,8 +137,10 @@ void QGame::Update() {
   else game_over_filter = std::max(0.0f, game_over_filter - 2 * FRAMETIME_ACTUAL);
   if (audio) audio->AdjustMusicFilter(game_over_filter);
 
-  // 5. Pointer input. 6. The music track is stepped here by its module.
+  // 5. Pointer input.
   UpdateInput();
+  // 6. The music track.
+  UpdateMusicTrack(false);
   // 7.
   if (audio) audio->UpdateAudio();
 

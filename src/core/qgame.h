@@ -346,17 +346,11 @@ class QGame {
   void AnalyticsEventStandard(const std::string& name);
   // "Score", "Difficulty", "Didovi", "Hints", "Undos", "Time", "Sessions".
   void AnalyticsEventGameState(const std::string& name);
-  void AudioPlaySelect();
-  void AudioPlayBack();
-  void AudioPlayCycle(bool on);
   bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
-  void UpdateMusicTrack(bool force);
-  void PlayGameplayMusicTrack();
   void RateTheGame();
   void StartReplayRecording();           // the host's recorder records the move
   void StopReplayRecording(float delay);  // and stops `delay` seconds later
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;
-  int music_track_playing = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
   // The hint search, the danger warning and the tutorial boards are the
@@ -765,8 +759,25 @@ class QGame {
 
 
   // ==== Music and interface sounds (qgame_audio.cpp) ====
-
-
+  // (option_volume_sfx, option_volume_music and random_prev_track1/2 are
+  // declared with the controller's start-up fields, mt_active and
+  // randomize_tracks with the stored options.)
+  int music_track_playing = -1;  // the track the controller considers current
+  int music_track_next = -1;     // the track to switch to once the fade is out; -1 none
+  float music_fade = 1;          // fade factor 0..1
+  float music_fade_speed = 2;    // fade-out speed per second
+  float music_volume = 1;        // second volume factor, rises back toward 1
+  int last_sample_pos = -1;      // near the end of the current track (set by the audio layer)
+  void ResetSound();
+  void PlayMusicTrack(int track, bool instant);
+  void PlayGameplayMusicTrack();
+  void UpdateMusicTrack(bool force_random);
+  void MusicFadeOut(float speed);
+  void AdjustBGMusic();
+  static const char* GetTrackName(int idx);
+  void AudioPlayCycle(bool on);
+  void AudioPlaySelect();
+  void AudioPlayBack();
 
   // ==== Service glue (qgame_services.cpp) ====
 

@@ -44,15 +44,10 @@ engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 float CellX(float col) { return (col - 3.5f) * kCell; }
 float CellY(float row) { return (7 - row) * kCell; }
 
-// ---- Links to the interface and the camera set-up that are still being
-// written: each uses the real member once it exists.
+// ---- Links to the interface, which is still being written: each uses the
+// real member once it exists.
 // Offset of every drop shadow of the interface.
 constexpr engine::Vec2 kShadowOffset{5, 5};
-template <class Cam>
-float UiRatio() {
-  if constexpr (requires { Cam::ui_ratio; }) return Cam::ui_ratio;
-  else return 0.5625f;  // a 9:16 screen
-}
 template <class Pool>
 void DrawUIElements(Pool& pool) {
   if constexpr (requires { pool.Draw(); }) pool.Draw();
@@ -173,7 +168,7 @@ void QGame::DrawGifPreview() {
   }
   gif_frame = ((gif_frame % count) + count) % count;
   if (url_base2 != nullptr) url_base2->SetTexture(gif_clip_frames[gif_frame]);
-  DrawTileFull({gif_x_pos, -15}, UiRatio<EngineCamera>() * 260 - 5, 255, C_white, gif_fade);
+  DrawTileFull({gif_x_pos, -15}, EngineCamera::ui_ratio * 260 - 5, 255, C_white, gif_fade);
 }
 
 // ==== Board background ====

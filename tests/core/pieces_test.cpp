@@ -132,10 +132,11 @@ TEST_F(CoreTest, CooledDownCues) {
   EXPECT_FALSE(game->PlaySoundCooldown(SoundEffect::rowcleared, 0.8f, 0, 0.1f));
   for (int i = 0; i < 7; i++) audio->UpdateAudio();  // a little over 0.1 s
   EXPECT_TRUE(game->PlaySoundCooldown(SoundEffect::rowcleared, 0.8f, 0, 0.1f));
-  for (int i = 0; i < 29; i++) EXPECT_GE(audio->PlayCue(SoundEffect::warning, 1, -0.2f), 0);
+  // The two rowcleared cues still play (one-second clips): 28 sources are left.
+  for (int i = 0; i < 28; i++) EXPECT_GE(audio->PlayCue(SoundEffect::warning, 1, -0.2f), 0);
   EXPECT_EQ(audio->PlayCue(SoundEffect::warning, 1, 0), -1) << "all 30 sources busy";
-  EXPECT_FLOAT_EQ(audio->a_source[1].pitch, 0.8f);
-  EXPECT_FLOAT_EQ(audio->a_source[1].volume, 0.8f) << "table volume 0.8 x 1";
+  EXPECT_FLOAT_EQ(audio->a_source[2]->pitch, 0.8f);
+  EXPECT_FLOAT_EQ(audio->a_source[2]->volume, 1.0f) << "sound option 4: table volume 1, times 1";
 }
 
 TEST(RemoteConfigGetInt, Conversions) {

@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/scene.h"
 
 #include "engine/files.h"
 
@@ -79,7 +83,12 @@ void CoreTest::SetUp() {
   engine::Files::SetPersistentDataPath(data_dir);
   engine::Files::Delete(engine::Files::Join(data_dir, "GameSaveData.txt"));
   audio = std::make_unique<EngineAudioLayer>();
+  // The layer's 30 sources, each cue a one-second clip; the fixture runs no
+  // engine frames, so a started cue keeps its source.
+  audio->InitAudio();
   game = std::make_unique<QGame>(nullptr, audio.get());
+  static engine::AudioClip clip{"test", 44100, 1, std::vector<float>(44100, 0.1f)};
+  for (engine::AudioClip*& c : audio->sound_effects) c = &clip;
   grid = game->grid.get();
   game->tutorial_state = TutorialState::CLEARED_3_LINES;
   QGame::FRAMETIME_ACTUAL = 1.0f / 60.0f;
@@ -93,6 +102,7 @@ void CoreTest::SetUp() {
 }
 
 void CoreTest::TearDown() {
+  engine::Scene::Clear();  // the audio layer's sources
   engine::Random::SetSource(nullptr);
   ResetAllStatics();
 }

@@ -19,14 +19,9 @@ void QGame::AnalyticsEvent2(const std::string& name, const std::string&, int, co
 }
 void QGame::AnalyticsEventStandard(const std::string& name) { Event(name); }
 void QGame::AnalyticsEventGameState(const std::string& name) { Event(name); }
-void QGame::AudioPlaySelect() {}
-void QGame::AudioPlayBack() {}
-void QGame::AudioPlayCycle(bool) {}
 bool QGame::CreateTutPopupMaybe(const std::string&, const std::string&, const std::string&, float) {
   return false;
 }
-void QGame::UpdateMusicTrack(bool) {}
-void QGame::PlayGameplayMusicTrack() {}
 void QGame::RateTheGame() {}
 void QGame::StartReplayRecording() {}
 void QGame::StopReplayRecording(float) {}

@@ -1,0 +1,105 @@
+// engine_manager.h - the game's root scene component.
+//
+// EngineManager is the one object through which the engine drives the game.
+// Its creation step builds everything in a fixed order:
+//
+//   session base (first-start flag) -> mobile services -> StartGame:
+//     frame-rate 60, screen ratio, quality level -> atlas resolution and
+//     layer-0 capacity -> audio layer (effects, 30 sources, music) ->
+//     camera (the controller reads its HEIGHT and WIDTH) -> QGame ->
+//     Initialize, atlas UVs -> four render layers on queues 0, 1, 4, 3
+//     (the replay preview above the interface) -> atlas textures ->
+//     the controller binds the layers
+//   -> screen sleep time-out 180 s.
+//
+// Every frame: session heartbeat, QGame::Update; after all frame steps:
+// QGame::Draw fills the layers, each layer's mesh bounds are centred on the
+// camera, and every layer hands its arrays to its mesh. Pause and resume
+// both set the controller's focus counter to 5 and save; gaining focus sets
+// the counter without saving; quitting saves.
+//
+// The scene objects it needs ("AudioLayer", "Main Camera", four layer
+// objects, a box collider on its own object) are checked at creation: a
+// missing one stops start-up with a clear message in startup_error.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "host/scene_settings.h"
+#include "services/app/application.h"
+
+namespace didovi {
+
+class QGame;
+class EngineAudioLayer;
+class EngineCamera;
+class EngineRenderLayer;
+
+class EngineManager : public Corvix::Application {
+ public:
+  static constexpr int NUM_DEBUG_STRINGS = 15;
+  static constexpr float MESH_BOUNDS_SIZE = 10000;
+  static constexpr int FOCUS_FRAMES = 5;
+
+  EngineManager(const SceneSettings& settings, std::vector<engine::SceneObject*> layers);
+  ~EngineManager() override;
+
+  // ---- scene settings ----
+  std::vector<engine::SceneObject*> render_layer;
+  // The atlas at high and low resolution, loaded (by the names in the
+  // settings) when a layer is first bound to it: a start-up reads only the
+  // atlas its quality level uses.
+  engine::Texture* texture_hi = nullptr;
+  engine::Texture* texture_low = nullptr;
+  int32_t ipowerful = 4;
+  SceneSettings settings;
+
+  // ---- set at start-up ----
+  std::unique_ptr<QGame> game;
+  int32_t num_render_layers = 0;
+  std::vector<EngineRenderLayer*> render_layer_script;
+  engine::SceneObject* audio_layer = nullptr;
+  EngineAudioLayer* audio_layer_script = nullptr;
+  engine::SceneObject* main_camera = nullptr;
+  EngineCamera* camera_script = nullptr;
+  engine::BoxCollider* box = nullptr;
+  std::string startup_error;  // empty when start-up went through
+
+  // ---- statics, one set for the app ----
+  static inline int32_t itexture = 1;     // layers 0 and 1: 1 high, 0 low, else unset
+  static inline int32_t itexture_ui = 1;  // layers 2 and 3
+  static inline int32_t iparticles = 1;   // 2 or more doubles layer 0's size step
+  static inline float ratio = 0;          // shorter screen side / longer
+  static inline int32_t TEXTURE_MIN = 0, TEXTURE_MAX = 1, TEXTURE_MAX_UI = 1;
+  static inline std::string debug_strings[NUM_DEBUG_STRINGS];
+  static inline bool debug_overlay = true;
+
+  // The quality table: the level sets itexture, itexture_ui and iparticles.
+  // The comparison is unsigned, so a negative level changes nothing.
+  static void ApplyQualityLevel(int32_t level);
+  // Puts the statics back to their values before start-up (tests).
+  static void ResetStatics();
+  static void DebugOut(const std::string& s);
+
+  // ---- engine steps ----
+  void OnCreated() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
+  void OnPauseChange(bool paused) override;  // pause and resume alike
+  void OnFocusChange(bool focus) override;
+  void OnQuitting() override;
+
+  bool StartGame();
+  void SetGameTextures();
+  void SetUITextures();
+  void SetTextureURL(EngineRenderLayer* url, int tex);
+  void LoadDefaultTextures();
+
+ private:
+  bool Fail(const std::string& message);
+};
+
+}  // namespace didovi

@@ -1,0 +1,79 @@
+// game_scene.cpp - the game's scene, built in code (see game_scene.h).
+#include "host/game_scene.h"
+
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "host/engine_audio_layer.h"
+#include "host/engine_camera.h"
+#include "host/engine_manager.h"
+#include "host/engine_render_layer.h"
+#include "host/push_notifications.h"
+
+namespace didovi {
+
+namespace {
+const char* const kLayerNames[4] = {"RenderLayer0", "RenderLayer1", "RenderLayer2", "RenderLayer3"};
+
+template <class T>
+void Require(std::string& missing) {
+  if (T::Instance() != nullptr) return;
+  if (!missing.empty()) missing += ", ";
+  missing += SimpleTypeName<T>();
+}
+}  // namespace
+
+bool CheckSingletons(std::string* error) {
+  std::string missing;
+  Require<PushNotifications>(missing);
+  if (missing.empty()) return true;
+  if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
+  return false;
+}
+
+EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error) {
+  engine::SceneObject* audio = engine::Scene::CreateObject("AudioLayer");
+  EngineAudioLayer* audio_layer = audio->AddComponent<EngineAudioLayer>();
+  for (int t = 0; t < EngineAudioLayer::NUM_TRACKS; ++t)
+    audio_layer->music_clips[t] = engine::Resources::LoadAudioClip(settings.music_clips[t]);
+
+  engine::SceneObject* cam = engine::Scene::CreateObject("Main Camera");
+  cam->AddComponent<engine::Camera>();
+  cam->AddComponent<EngineCamera>();
+
+  std::vector<engine::SceneObject*> layers;
+  for (int i = 0; i < 4; ++i) {
+    engine::SceneObject* obj = engine::Scene::CreateObject(kLayerNames[i]);
+    EngineRenderLayer* layer = obj->AddComponent<EngineRenderLayer>();
+    layer->material.name = kLayerNames[i];
+    layer->material.blend = i == 1 ? engine::BlendMode::Additive : engine::BlendMode::Alpha;
+    layer->atlas_index = 0;
+    layer->X_QUADS_MIN = settings.layer_quads_min;
+    layer->X_QUADS_STEP = settings.layer_quads_step;
+    layer->X_STEPS = settings.layer_steps;
+    layers.push_back(obj);
+  }
+
+  engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
+  push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
+                                        settings.push_initialization_delay);
+
+  engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
+  engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
+  box->size = settings.box_size;
+  EngineManager* host = host_obj->AddComponent<EngineManager>(settings, layers);
+  if (!host->startup_error.empty()) {
+    if (error) *error = host->startup_error;
+    return nullptr;
+  }
+  if (!CheckSingletons(error)) {
+    engine::log::Error("Start-up stopped: " + (error ? *error : std::string("a singleton is missing")));
+    return nullptr;
+  }
+  return host;
+}
+
+}  // namespace didovi

@@ -1,0 +1,31 @@
+// game_scene.h - builds the game's scene in code.
+//
+// The scene, in creation order (each component's creation step runs as it is
+// added, so the host comes after everything its start-up looks up):
+//
+//   "AudioLayer"        EngineAudioLayer (music clips from the settings)
+//   "Main Camera"       Camera, EngineCamera
+//   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
+//                       preview, overlay (the additive one blends additively)
+//   "PushNotifications" PushNotifications
+//   "EngineManager"     BoxCollider, EngineManager (builds the game)
+//
+// Then every component that exists once is checked: a missing one, or a
+// host whose start-up stopped, fails the build with a clear message.
+#pragma once
+#include <string>
+
+#include "host/scene_settings.h"
+
+namespace didovi {
+
+class EngineManager;
+
+// Builds the scene. Returns the host, or nullptr with `error` set.
+EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error);
+
+// The components that exist once and are reached through Instance(): true
+// when all are present, else false with the missing names in `error`.
+bool CheckSingletons(std::string* error);
+
+}  // namespace didovi
