@@ -355,7 +355,10 @@ void QGame::DrawSoloBlock(Block& b) {
   const float y = CellY(static_cast<float>(b.row)) + y0;
   const float x = CellX(static_cast<float>(b.col));
   const float g = 1 + b.landing_glow;
-  const float cf = b.create_fade;
+  // The board starts fades below 0 so that rows appear one after another;
+  // below 0 a block is simply not shown yet (a negative factor would turn its
+  // body band outward and, squared by the final fade, opaque black).
+  const float cf = std::max(0.0f, b.create_fade);
   const bool square = b.shape_type == ShapeType::_2x2;
   const bool colourless = b.color == BlockColor::NONE;
   const ShapeType st = b.shape_type;
@@ -489,7 +492,7 @@ void QGame::DrawSoloBlockAdd(const Block& b) {
           }
       }
     }
-  if (b.create_fade < 1) PreviousQuadsAlpha(q, b.create_fade);
+  if (b.create_fade < 1) PreviousQuadsAlpha(q, std::max(0.0f, b.create_fade));
 }
 
 // ==== Tutorial hand and arrows ====

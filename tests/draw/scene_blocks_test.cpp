@@ -84,6 +84,28 @@ TEST_F(SceneTest, CreationFadeZeroDrawsEverythingTransparentButNotTheTrail) {
   EXPECT_FLOAT_EQ(trail.decay, 2);
 }
 
+// A new board starts its rows below 0 so that they appear one after another,
+// with a strong glow: such a block is not shown yet, its body band stays
+// inside the outline, and nothing of it is opaque.
+TEST_F(SceneTest, BlockWithFadeBelowZeroIsNotShownYet) {
+  Block& b = Put(2, 14, ShapeType::_2x1, BlockColor::RED, BlockType::BREAKER);
+  b.just_spawned = true;
+  b.create_fade = -0.2f * 14;
+  b.landing_glow = 2.0f * 14 * 14 + 15;
+  const int quads = SoloQuads(b);
+  ASSERT_GT(quads, 0);
+  const float x0 = (2 - 3.5f) * 69 - 33.81f, x1 = (3 - 3.5f) * 69 + 33.81f;
+  for (int v = 0; v < 4 * quads; v++) {
+    EXPECT_EQ(C(v).a, 0) << "vertex " << v;
+    EXPECT_GE(P(v).x, x0 - 1e-3) << "vertex " << v;
+    EXPECT_LE(P(v).x, x1 + 1e-3) << "vertex " << v;
+  }
+  game->StartDrawing(game->url_base);
+  b.just_spawned = false;
+  game->DrawSoloBlockAdd(b);
+  for (int v = 0; v < 4 * game->quadIndex; v++) EXPECT_EQ(C(v).a, 0) << "glow vertex " << v;
+}
+
 TEST_F(SceneTest, GlowPassOnlyForGrayAndBreakerCells) {
   Block& gray = Put(0, 0, ShapeType::_2x2, BlockColor::NONE, BlockType::GRAY);
   Block& breaker = Put(4, 0, ShapeType::_1x1, BlockColor::BLUE, BlockType::BREAKER);
