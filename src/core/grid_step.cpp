@@ -298,8 +298,8 @@ void Grid::SpawnStep() {
   g.was_in_danger = g.danger_of_dying;
   g.total_movex = 0;
 
-  // 17: the replay recorder stops 1.25 s later; the host module hooks in here
-  // (EngineManager::StopRecording) once it exists.
+  // 17: the replay keeps this move once the board has stayed quiet 1.25 s.
+  g.StopReplayRecording(1.25f);
 
   // 18-19.
   UpdateMoveStates();

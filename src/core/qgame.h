@@ -24,6 +24,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 #include "core/achievements.h"
 #include "core/game_types.h"
@@ -340,16 +342,7 @@ class QGame {
   // recorder). Each declaration moves to its owner's section when that module
   // lands; tests/support/interim/flow_interim.cpp stands in for them in the
   // test and benchmark executables until then.
-  void AnalyticsEvent1(const std::string& name, const std::string& key, int value);
-  void AnalyticsEvent2(const std::string& name, const std::string& key1, int value1, const std::string& key2,
-                       int value2);
-  void AnalyticsEventStandard(const std::string& name);
-  // "Score", "Difficulty", "Didovi", "Hints", "Undos", "Time", "Sessions".
-  void AnalyticsEventGameState(const std::string& name);
   bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
-  void RateTheGame();
-  void StartReplayRecording();           // the host's recorder records the move
-  void StopReplayRecording(float delay);  // and stops `delay` seconds later
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
@@ -780,6 +773,53 @@ class QGame {
   void AudioPlayBack();
 
   // ==== Service glue (qgame_services.cpp) ====
+  // Analytics events of the game (AnalyticsEvent0 sits with the board's
+  // effect requests), the replay recorder's start and stop, the shared
+  // replay's caption, the store and web links, and the games-service hooks.
+  enum class GamePlatform { NONE = 0, IOS = 1, GOOGLE = 2, AMAZON = 3, NUM_GAME_PLATFORMS = 4 };
+  // Addresses the links open; settings of the build.
+  static inline std::string STORE_PAGE_URL = "https://quorvane.example/didovi";
+  static inline std::string IOS_STORE_PAGE_URL = "https://quorvane.example/didovi/ios";
+  static inline std::string IOS_DEVELOPER_URL = "https://quorvane.example/ios";
+  static inline std::string GOOGLE_DEVELOPER_URL = "https://quorvane.example/android";
+  static inline std::string DEVELOPER_SITE_URL = "https://quorvane.example";
+  static inline std::string NEWSLETTER_URL = "https://quorvane.example/newsletter";
+  std::string share_platform_string =
+      "#Vantrel2 from @quorvane is available now on Android: " + STORE_PAGE_URL;
+  GamePlatform platform = GamePlatform::NONE;
+  bool game_services_active = false;
+  bool sign_in_tried = false;
+  bool gif_export_started = false;  // the share screen started an export of the kept clip
+  int game_gems = 0, game_skips = 0;
+  float gem_flash = 0, skip_flash = 0;
+
+  void AnalyticsEvent1(const std::string& name, const std::string& key, int value);
+  void AnalyticsEvent2(const std::string& name, const std::string& key1, int value1, const std::string& key2,
+                       int value2);
+  // "Score", "Difficulty", "Didovi", "Time", "Sessions".
+  void AnalyticsEventStandard(const std::string& name);
+  void AnalyticsEventMulti(const std::string& name, const std::vector<std::pair<std::string, std::string>>& map);
+  // "Score", "Difficulty", "Didovi", "Hints", "Undos", "Time", "Sessions".
+  void AnalyticsEventGameState(const std::string& name);
+  void StartReplayRecording();            // the host's recorder records the move
+  void StopReplayRecording(float delay);  // and stops `delay` seconds later
+  std::string GenerateGIFCaption();
+  void RateTheGame();
+  void OpenDeveloperList();
+  void OpenNewsletter();
+  void InitPlatform();
+  void InitGameServices();
+  void DelayedGoogleSignIn();
+  void GSAuthenticate(bool success);
+  bool GameServicesActive() const { return game_services_active; }
+  void SendGSAchievement(const std::string& id);
+  void SendGSLeaderboards();
+  void ShowGSLeaderboard();
+  void ForcePreviousAchievements();
+  void AddGems(int n);
+  void UseGems(int n);
+  int WatchSkipCount() const;
+  void AddSkips();
 
 
 

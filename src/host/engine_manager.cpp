@@ -12,6 +12,7 @@
 #include "host/engine_camera.h"
 #include "host/engine_render_layer.h"
 #include "platform/mobile_services.h"
+#include "services/ads/ad_manager.h"
 
 namespace didovi {
 
@@ -80,6 +81,7 @@ void EngineManager::OnCreated() {
   if (!MobileServices::IsInitialized()) MobileServices::Init();
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
+  Corvix::Ads::AdManager::Instance().BeginInitialization();
 }
 
 bool EngineManager::StartGame() {
@@ -116,6 +118,9 @@ bool EngineManager::StartGame() {
   game->camera->engine_camera = camera_script;
   game->Initialize();
   game->InitAtlasUVs();
+  // Touches reach game space through the camera's ray against our collider.
+  game->pointer_camera = camera_script->the_camera;
+  game->pointer_box = box;
   audio_layer_script->game = game.get();
 
   // 11-12. Render layers on queues 0, 1, 4, 3.
@@ -131,6 +136,7 @@ bool EngineManager::StartGame() {
   // 13-15. Textures, recorder, drawing.
   SetGameTextures();
   SetUITextures();
+  InitRecorder();
   game->InitDrawing(render_layer_script[0], render_layer_script[1], render_layer_script[2], render_layer_script[3]);
   return true;
 }
@@ -168,6 +174,10 @@ void EngineManager::LoadDefaultTextures() {
 
 void EngineManager::OnFrame() {
   Corvix::Application::OnFrame();
+  GIFUpdate();
+  // The ad provider is readied a frame or so after start-up; until then
+  // every show fails at once.
+  if (!ads_initialized) ads_initialized = Corvix::Ads::AdManager::Instance().PollInitialization();
   if (game) game->Update();
 }
 
@@ -191,6 +201,7 @@ void EngineManager::OnPauseChange(bool /*paused*/) {
   // Pause and resume alike: menu input rests for a few frames, and the game is saved.
   if (!game) return;
   game->app_focus_counter = FOCUS_FRAMES;
+  game->EnterScoreBeforeLeaving();
   game->SaveToDevice(false);
 }
 
@@ -199,7 +210,9 @@ void EngineManager::OnFocusChange(bool focus) {
 }
 
 void EngineManager::OnQuitting() {
-  if (game) game->SaveToDevice(false);
+  if (!game) return;
+  game->EnterScoreBeforeLeaving();
+  game->SaveToDevice(false);
 }
 
 }  // namespace didovi

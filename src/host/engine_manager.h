@@ -28,7 +28,9 @@
 
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "host/scene_settings.h"
+#include "platform/mobile_services.h"
 #include "services/app/application.h"
 
 namespace didovi {
@@ -67,6 +69,7 @@ class EngineManager : public Corvix::Application {
   EngineCamera* camera_script = nullptr;
   engine::BoxCollider* box = nullptr;
   std::string startup_error;  // empty when start-up went through
+  bool ads_initialized = false;  // the ad manager has readied its provider
 
   // ---- statics, one set for the app ----
   static inline int32_t itexture = 1;     // layers 0 and 1: 1 high, 0 low, else unset
@@ -91,6 +94,38 @@ class EngineManager : public Corvix::Application {
   void OnPauseChange(bool paused) override;  // pause and resume alike
   void OnFocusChange(bool focus) override;
   void OnQuitting() override;
+
+  // ---- replay recorder (engine_manager_gif.cpp) ----
+  // Recording starts when the player releases a block and keeps rolling;
+  // a stop is requested once the board has settled (and at game over). When
+  // the stop comes due the clip is kept; a release while a stop is pending
+  // throws the recording away and restarts it two frames later, so the kept
+  // clip always shows the last move that was followed by a quiet board.
+  MobileServices::Recorder gif_recorder;
+  MobileServices::Clip gif_clip;
+  bool has_gif_clip = false;
+  int32_t gif_last_frame_count = 0;
+  float stop_delay = 0;
+  bool start_delayed = false;
+  int32_t start_delay_frames = 0;
+  int32_t gif_progress = 0;
+  bool gif_export_complete = false;
+  std::string gif_path;
+  std::string giphy_url;
+  bool gif_upload_complete = false, gif_upload_error = false;
+  std::string gif_upload_err_msg;
+
+  void InitRecorder();
+  void StartRecording();
+  void StopRecording(float delay);
+  void GIFUpdate();
+  void StopRecordingNow();
+  bool CanShareGIF() const;
+  void ExportRecording();
+  void OnGifExportProgress(float progress);
+  void OnGifExportCompleted(const std::string& path);
+  // "DIDOVI_<month>_<day>_<hour>_<second>" from a local date and time.
+  static std::string ExportFileName(const engine::DateTime& local);
 
   bool StartGame();
   void SetGameTextures();

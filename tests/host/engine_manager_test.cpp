@@ -88,8 +88,9 @@ TEST_F(EngineManagerTest, QualityLevelPicksAtlasAndLayerZeroCapacity) {
     EXPECT_EQ(host->render_layer_script[3]->material.mainTexture, ui_tex);
     ASSERT_NE(game_tex, nullptr);
     // Only the atlas the level uses is read.
-    if (r.itexture == r.itexture_ui)
+    if (r.itexture == r.itexture_ui) {
       EXPECT_EQ(r.itexture == 1 ? host->texture_low : host->texture_hi, nullptr);
+    }
   }
 }
 
