@@ -10,8 +10,6 @@
 
 #include "core/qgame.h"
 #include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "host/engine_manager.h"
 #include "host/game_scene.h"
@@ -71,9 +69,7 @@ TEST_F(PlayWindow, TutorialBlockFollowsAMouseDragToItsTarget) {
   EngineManager* host = BuildGameScene(settings, &error);
   ASSERT_NE(host, nullptr) << error;
   QGame& g = *host->game;
-  // The pointer is cast against the host object's collider; the host does not
-  // hand it to the controller yet.
-  if (g.pointer_box == nullptr) g.pointer_box = host->object()->GetComponent<engine::BoxCollider>();
+  ASSERT_NE(g.pointer_box, nullptr) << "the pointer is cast against the host object's collider";
   Frames(120);  // start-up, then the tutorial's first board settles
   ASSERT_EQ(g.game_state, GameState::GS_GAMEPLAY);
   ASSERT_GE(QGame::HINT_COL, 0) << "the tutorial names its move";
