@@ -169,32 +169,39 @@ void ParticleManager::RandomBox2(int tx, engine::Vec2 pos, int cnt, float x_r, f
   }
 }
 
+// Shards of a block: per shard an offset along and across (within spread and
+// spreadz), a length and a width, a speed and a decay (in that order); the
+// shards of BoxShatterUD stand (length along x, growing in y), those of
+// BoxShatterLR lie (axes swapped, growing in x).
+void ParticleManager::BoxShatter(bool lying, int tx, engine::Vec2 pos, int cnt, engine::Vec2 dir, float spread,
+                                 float spreadz, float a_sz, float b_sz, float sz1, float sz2, float spd1, float spd2,
+                                 float frc, float grw, engine::Color c1, engine::Color c2, float dcy1, float dcy2) {
+  for (int i = 0; i < cnt; i++) {
+    const float o1 = engine::Random::Range(-spread, spread);
+    const float o2 = engine::Random::Range(-spreadz, spreadz);
+    const float s1 = engine::Random::Range(a_sz, b_sz);
+    const float s2 = engine::Random::Range(sz1, sz2);
+    const float spd = engine::Random::Range(spd1, spd2);
+    const float dcy = engine::Random::Range(dcy1, dcy2);
+    const engine::Vec2 at = lying ? engine::Vec2(pos.x + o2, pos.y + o1) : engine::Vec2(pos.x + o1, pos.y + o2);
+    const engine::Vec2 scl = lying ? engine::Vec2(s2, s1) : engine::Vec2(s1, s2);
+    const engine::Vec2 growth = lying ? engine::Vec2(grw, 0) : engine::Vec2(0, grw);
+    Single2(tx, at, dir, spd, frc, 0, 0, scl, growth, c1, c2, 1, dcy, true, 0, 0);
+  }
+}
+
 void ParticleManager::BoxShatterUD(int tx, engine::Vec2 pos, int cnt, engine::Vec2 dir, float spread, float spreadz,
                                    float a_sz, float b_sz, float sz1, float sz2, float spd1, float spd2, float frc,
                                    float grw, engine::Color c1, engine::Color c2, float dcy1, float dcy2) {
-  for (int i = 0; i < cnt; i++) {
-    const float ox = engine::Random::Range(-spread, spread);
-    const float oy = engine::Random::Range(-spreadz, spreadz);
-    const float sx = engine::Random::Range(a_sz, b_sz);
-    const float sy = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, {pos.x + ox, pos.y + oy}, dir, spd, frc, 0, 0, {sx, sy}, {0, grw}, c1, c2, 1, dcy, true, 0, 0);
-  }
+  BoxShatter(false, tx, pos, cnt, dir, spread, spreadz, a_sz, b_sz, sz1, sz2, spd1, spd2, frc, grw, c1, c2, dcy1,
+             dcy2);
 }
 
 void ParticleManager::BoxShatterLR(int tx, engine::Vec2 pos, int cnt, engine::Vec2 dir, float spread, float spreadz,
                                    float a_sz, float b_sz, float sz1, float sz2, float spd1, float spd2, float frc,
                                    float grw, engine::Color c1, engine::Color c2, float dcy1, float dcy2) {
-  for (int i = 0; i < cnt; i++) {
-    const float oy = engine::Random::Range(-spread, spread);
-    const float ox = engine::Random::Range(-spreadz, spreadz);
-    const float sy = engine::Random::Range(a_sz, b_sz);
-    const float sx = engine::Random::Range(sz1, sz2);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, {pos.x + ox, pos.y + oy}, dir, spd, frc, 0, 0, {sx, sy}, {grw, 0}, c1, c2, 1, dcy, true, 0, 0);
-  }
+  BoxShatter(true, tx, pos, cnt, dir, spread, spreadz, a_sz, b_sz, sz1, sz2, spd1, spd2, frc, grw, c1, c2, dcy1,
+             dcy2);
 }
 
 // The radial family: per particle an angle, its unit vector, a half size, a
@@ -338,16 +345,24 @@ void ParticleManager::RadialDebrisRegularInvert(int tx, engine::Vec2 pos, int cn
   }
 }
 
+// Streaks: the radial picks without a size (angle, unit vector, speed, decay).
+ParticleManager::RadialPick ParticleManager::PickStreak(float spd1, float spd2, float dcy1, float dcy2) {
+  RadialPick r;
+  r.angle = engine::Random::Range(0.0f, kTwoPi);
+  r.dir = QGlobal::AngleToVector(r.angle);
+  r.sz = 0;
+  r.spd = engine::Random::Range(spd1, spd2);
+  r.dcy = engine::Random::Range(dcy1, dcy2);
+  return r;
+}
+
 void ParticleManager::RadialStreaks(int tx, engine::Vec2 pos, int cnt, float spd1, float spd2, float frc, float scl_x,
                                     float scl_y, float grw_x, float grw_y, engine::Color c, float a, float dcy1,
                                     float dcy2) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single(tx, pos, dir, spd, frc, angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c, a, dcy, 0, 0);
+    const RadialPick r = PickStreak(spd1, spd2, dcy1, dcy2);
+    Single(tx, pos, r.dir, r.spd, frc, r.angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c, a, r.dcy, 0, 0);
   }
 }
 
@@ -356,11 +371,8 @@ void ParticleManager::RadialStreaks2(int tx, engine::Vec2 pos, int cnt, float sp
                                      engine::Color c2, float a, float dcy1, float dcy2, bool rsz) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, pos, dir, spd, frc, angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c1, c2, a, dcy, rsz, 0, 0);
+    const RadialPick r = PickStreak(spd1, spd2, dcy1, dcy2);
+    Single2(tx, pos, r.dir, r.spd, frc, r.angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c1, c2, a, r.dcy, rsz, 0, 0);
   }
 }
 
@@ -369,12 +381,9 @@ void ParticleManager::RadialStreaksOffset(int tx, engine::Vec2 pos, int cnt, flo
                                           engine::Color c1, engine::Color c2, float a, float dcy1, float dcy2) {
   const int n = Halved(cnt);
   for (int i = 0; i < n; i++) {
-    const float angle = engine::Random::Range(0.0f, kTwoPi);
-    const engine::Vec2 dir = QGlobal::AngleToVector(angle);
-    const float spd = engine::Random::Range(spd1, spd2);
-    const float dcy = engine::Random::Range(dcy1, dcy2);
-    Single2(tx, pos + dir * offset, dir, spd, frc, angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c1, c2, a, dcy, true,
-            0, 0);
+    const RadialPick r = PickStreak(spd1, spd2, dcy1, dcy2);
+    Single2(tx, pos + r.dir * offset, r.dir, r.spd, frc, r.angle, 0, {scl_x, scl_y}, {grw_x, grw_y}, c1, c2, a,
+            r.dcy, true, 0, 0);
   }
 }
 

@@ -152,11 +152,15 @@ class ParticleManager {
     float sz, spd, dcy;
   };
   static RadialPick PickRadial(float sz1, float sz2, float spd1, float spd2, float dcy1, float dcy2);
+  static RadialPick PickStreak(float spd1, float spd2, float dcy1, float dcy2);
   struct WellPick {
     engine::Vec2 u;
     float spd, grw, dk;
   };
   static WellPick PickWell(float spd_min, float spd_max, float grw1, float grw2);
+  void BoxShatter(bool lying, int tx, engine::Vec2 pos, int cnt, engine::Vec2 dir, float spread, float spreadz,
+                  float a_sz, float b_sz, float sz1, float sz2, float spd1, float spd2, float frc, float grw,
+                  engine::Color c1, engine::Color c2, float dcy1, float dcy2);
   // cnt, halved when frames run slow (cnt > 1 and the controller's slow_frametime).
   int Halved(int cnt) const;
   void DebrisPiece(int tx, engine::Vec2 pos, float angle, engine::Vec2 dir, float offset, float spd1, float spd2,
