@@ -42,6 +42,10 @@
 #include "platform/save_store.h"
 #include "ui/ui_manager.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace didovi {
 
 class EngineManager;
@@ -339,7 +343,6 @@ class QGame {
   // test and benchmark executables until then.
   bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;
-  int prev_td = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
   // The hint search, the danger warning and the tutorial boards are the
@@ -659,7 +662,88 @@ class QGame {
   void AddBGFlash(float flash);
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
+  // Fades and timers the drawing steps itself (ui_bg and ui_bg_dark, with the
+  // screen state above, are requests that hold for one frame).
+  float ui_bg_fade = 1, ui_bg_dark_fade = 0;
+  bool hide_ui = false;                   // skips the UI elements; nothing sets it
+  float gif_fade = 0, gif_x_pos = 0;      // replay preview, set by the share screen
+  // The frames of the replay clip the host keeps, for the preview: the host
+  // points these at its finished clip when it keeps one (none until then).
+  engine::Texture* const* gif_clip_frames = nullptr;
+  int gif_clip_frame_count = 0;
+  int gif_frame = 0;                      // preview frame shown
+  float gif_frame_timer = 0;              // time since the preview's last frame step
+  float spd_fade = 0, prev_td = 0;        // speed-mode timer bars and their smoothed fill
+  float outline_fade = 0;                 // brightness of the board frame
+  float pause_speed_fade = 1;             // fade of the whole block pass
+  float tutorial_arrow_fade = 0;          // fade of the tutorial hand and arrows
 
+  // Outline polylines around a block's cells, relative to the anchor cell's
+  // centre; each corner table gives the inward offset at the vertex of the
+  // same index. All rectangles share block_corner1x1.
+  static constexpr float BSZ = 33.81f;        // half the drawn cell
+  static constexpr float BSZ3 = 102.81f;      // BSZ + one cell
+  static constexpr float CZ = 13.8f;          // inset step
+  static const engine::Vec2 block_verts1x1[5], block_corner1x1[5], block_verts2x2[5], block_verts2x1[5],
+      block_verts3x1[5], block_verts1x2[5], block_verts1x3[5];
+  static const engine::Vec2 block_vertsL1[7], block_cornerL1[7], block_vertsL2[7], block_cornerL2[7],
+      block_vertsL3[7], block_cornerL3[7], block_vertsL4[7], block_cornerL4[7];
+  struct OutlineTable {
+    const engine::Vec2* verts;
+    const engine::Vec2* corners;
+    int count;  // points, the closing one included; 0 for no shape
+  };
+  static OutlineTable GetOutlineTable(ShapeType st);
+
+  // The frame: BASE, ADD, BASE2 and OVERLAY batches.
+  void Draw();
+  void DrawGrid(float fade);
+  void DrawGifPreview();
+  void DrawParticlesBack();
+  void DrawParticlesFront();
+  void DrawParticlesAdd();
+  void DrawParticles(const ParticleManager& pm);
+  void DrawRings(const RingManager& rm);
+  void DrawDidovi();
+  void DrawSoloBlockHighlight(const Block& b);
+  void DrawSoloBlock(Block& b);
+  void DrawCellDecoration(const Block& b, engine::Vec2 cc, engine::Color s0, engine::Color s2, engine::Color s3,
+                          engine::Color s4);
+  void DrawDidoviAdd();
+  void DrawSoloBlockAdd(const Block& b);
+  // Vertical offset of a falling block in this frame.
+  float BlockDropOffset(const Block& b) const;
+  void DrawTutorialMarks();
+  // The animated tutorial hand; dir 0 taps in place (the HUD's hand).
+  void DrawTutorialHand(engine::Vec2 pos, float alpha, bool part2, int dir);
+  // A band along shape type st's outline around the anchor at offset (game
+  // space), between scl1 and scl2 times the inward offsets; c keeps its alpha.
+  void DrawBlockOutlineCustom(engine::Vec2 offset, float scl1, float scl2, ShapeType st, engine::Color c, int tex);
+  void DrawBlockOutline(engine::Vec2 offset, const Block& b, engine::Color c, int tex);
+
+  // The ring pools (draw/rings.cpp), beside the particle rings.
+  std::unique_ptr<RingManager> pm_ring = std::make_unique<RingManager>(this, 400);
+  std::unique_ptr<RingManager> pm_ring_add = std::make_unique<RingManager>(this, 400);
+  // Empties the three particle rings and both ring pools; nothing calls it.
+  void ResetParticles();
+
+  // Multi-stage effects (draw/multistage.cpp): one step of every live effect
+  // per drawn frame, from the base batch.
+  void UpdateMultiStageParticles();
+  void ProcessMSP(MSParticle& mp);
+  void ColorLineStep(MSParticle& mp);
+  void BreakerStep(MSParticle& mp);
+  void GrayStep(MSParticle& mp);
+  void BusterStep(MSParticle& mp);
+  void LockOutlineStep(MSParticle& mp);
+  void LineSparkleStep(MSParticle& mp);
+  void DelayedLoadStep(MSParticle& mp);
+  // Steps the effect runner leaves out (their types only hold a slot).
+  void DropOutlineStep(MSParticle& mp);
+  void LockedCreateStep(MSParticle& mp);
+  void BlockCreateStep(MSParticle& mp);
+  void BreakerCreateStep(MSParticle& mp);
+  void OutlinePulseStep(MSParticle& mp, int frames);
 
 
   // ==== Menus and popups (ui/qgame_menus.cpp) ====
@@ -703,11 +787,6 @@ class QGame {
   int ReplayProgress();  // export progress in percent
   bool ReplayExportComplete();
 
-  // -- Interim: declared here until their owners' modules are on main; each
-  // -- moves out (delete it here) when the merge reports it twice.
-  // Scene drawing.
-  float gif_fade = 0, gif_x_pos = 0;
-  void DrawTutorialHand(engine::Vec2 pos, float alpha, bool part2, int dir);
 
   // ==== Music and interface sounds (qgame_audio.cpp) ====
   // (option_volume_sfx, option_volume_music and random_prev_track1/2 are

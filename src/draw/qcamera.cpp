@@ -4,6 +4,7 @@
 #include "core/qgame.h"
 #include "core/qglobal.h"
 #include "engine/random.h"
+#include "engine/render.h"
 
 namespace didovi {
 
@@ -102,6 +103,15 @@ void QCamera::CalculateShakes() {
 void QCamera::UpdateCamera() {
   if (engine_camera) engine_camera->UpdateCamera(shake.x, shake.y);
   for (int& n : type_frame_count) n = 0;
+}
+
+void QCamera::Update() {
+  CalculateShakes();
+  UpdateCamera();
+}
+
+void QCamera::SetBGColor(engine::Color c) {
+  if (engine::Camera* cam = engine::Camera::main()) cam->backgroundColor = c;
 }
 
 }  // namespace didovi

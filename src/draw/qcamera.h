@@ -41,6 +41,10 @@ class QCamera {
   void PlayShake(CameraShakeType cst, float s, bool limit3 = false);
   void CalculateShakes();
   void UpdateCamera();
+  // CalculateShakes then UpdateCamera; the frame steps call the two directly.
+  void Update();
+  // The background colour of the engine's scene camera; nothing calls it.
+  void SetBGColor(engine::Color c);
   float GetCameraShakeStrength(CameraShakeType st, float t) const;
   engine::Vec2 ProcessShake(CameraShakeType st, float time, float s);
 };
