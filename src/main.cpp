@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!engine::Engine::Init(config, std::move(backend), &error)) {
-    if (config.headless) {
+    const bool script_error = error.rfind("script ", 0) == 0 || error.rfind("cannot read the script", 0) == 0;
+    if (config.headless || script_error) {
       std::fprintf(stderr, "didovi: %s\n", error.c_str());
     } else {
       std::fprintf(stderr, "didovi: cannot open a window (%s); run with --headless\n", error.c_str());

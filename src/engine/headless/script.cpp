@@ -1,6 +1,9 @@
 // script.cpp - parser of the headless input script.
 #include "engine/headless/script.h"
 
+#include "engine/files.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -87,6 +90,90 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
     out.push_back(e);
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// ScriptPlayer
+// ---------------------------------------------------------------------------
+
+bool ScriptPlayer::Load(const std::string& path, std::string* error) {
+  events_.clear();
+  next_ = 0;
+  touching_ = false;
+  if (path.empty()) return true;
+  std::string text, why;
+  if (!Files::ReadAll(path, text)) {
+    if (error) *error = "cannot read the script " + path;
+    return false;
+  }
+  if (!ParseInputScript(text, events_, why)) {
+    if (error) *error = "script " + path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+void ScriptPlayer::Apply(long long frame, int height, bool own_touch, InputState& in, std::vector<AppEvent>& app) {
+  if (own_touch) {
+    // Yesterday's Ended touch is gone; a held touch is stationary until moved.
+    if (in.touch_count > 0) {
+      Touch& t = in.touches[0];
+      if (t.phase == TouchPhase::Ended) {
+        in.touch_count = 0;
+      } else {
+        t.phase = TouchPhase::Stationary;
+      }
+    }
+    in.held[static_cast<int>(Key::Escape)] = false;
+  } else if (touching_) {
+    // Over a window's own input: the script's touch is re-stated every frame.
+    Touch& t = in.touches[0];
+    t = script_touch_;
+    if (t.phase == TouchPhase::Ended) {
+      touching_ = false;
+    } else {
+      script_touch_.phase = TouchPhase::Stationary;
+      in.touch_count = std::max(in.touch_count, 1);
+    }
+  }
+
+  while (next_ < events_.size() && events_[next_].frame < frame) ++next_;  // (frames already past)
+  for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
+    const ScriptEvent& e = events_[next_];
+    const Vec2 p{e.x, static_cast<float>(height) - e.y};
+    switch (e.kind) {
+      case ScriptEvent::Kind::Down:
+        in.touch_count = std::max(in.touch_count, 1);
+        in.touches[0] = Touch{0, p, TouchPhase::Began};
+        in.mouse_down = true;
+        in.mouse_position = p;
+        break;
+      case ScriptEvent::Kind::Move:
+        in.mouse_position = p;
+        if (in.touch_count > 0 && in.touches[0].phase != TouchPhase::Ended) {
+          in.touches[0].position = p;
+          if (in.touches[0].phase != TouchPhase::Began) in.touches[0].phase = TouchPhase::Moved;
+        }
+        break;
+      case ScriptEvent::Kind::Up:
+        if (in.touch_count > 0) in.touches[0].phase = TouchPhase::Ended;
+        in.mouse_down = false;
+        break;
+      case ScriptEvent::Kind::KeyEscape:
+        in.held[static_cast<int>(Key::Escape)] = true;
+        in.pressed[static_cast<int>(Key::Escape)] = true;
+        break;
+      case ScriptEvent::Kind::Pause: app.push_back(AppEvent::Pause); break;
+      case ScriptEvent::Kind::Resume: app.push_back(AppEvent::Resume); break;
+      case ScriptEvent::Kind::Focus: app.push_back(AppEvent::FocusGained); break;
+      case ScriptEvent::Kind::Blur: app.push_back(AppEvent::FocusLost); break;
+      case ScriptEvent::Kind::Quit: app.push_back(AppEvent::Quit); break;
+    }
+    if (!own_touch && e.kind != ScriptEvent::Kind::KeyEscape && e.kind <= ScriptEvent::Kind::Up) {
+      script_touch_ = in.touches[0];
+      touching_ = true;
+    }
+  }
 }
 
 }  // namespace engine

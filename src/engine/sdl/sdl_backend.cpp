@@ -12,9 +12,11 @@
 
 #include "engine/capture.h"
 #include "engine/engine.h"
+#include "engine/headless/script.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/screen.h"
+#include "engine/time.h"
 #include "engine/sdl/gl_renderer.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_input.h"
@@ -52,6 +54,7 @@ class SdlBackend final : public Backend {
   AudioDevice* audio_in_use_ = virtual_audio_.get();
   sdl::SdlInput input_;
   sdl::InputMapping map_;
+  ScriptPlayer script_;  // --script: events added to the real input
 
   // The picture of the last frame, kept across the swap for --screenshot.
   bool keep_frame_ = false;
@@ -101,6 +104,8 @@ bool SdlBackend::Fail(std::string* error, const std::string& what) {
 
 bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   Shutdown();
+  script_ = ScriptPlayer();
+  if (!script_.Load(config.script, error)) return false;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -214,6 +219,8 @@ void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
     input_.Handle(e, map_, events);
   }
   input_.EndFrame(state);
+  // A scripted run plays its events over the window's own input.
+  if (!script_.empty()) script_.Apply(Time::frameCount() - 1, Screen::height, false, state, events);
   for (size_t i = first; i < events.size(); ++i) {
     if (events[i] == AppEvent::Pause) audio_.SetPaused(true);
     if (events[i] == AppEvent::Resume) audio_.SetPaused(false);
