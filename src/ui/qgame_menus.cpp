@@ -323,6 +323,10 @@ void QGame::OptionsUpdate() {
         randomize_colors = false;
       } else if (id >= 20) {  // music tracks (not offered)
         mt_active = id - 20;
+        if (paused) {
+          music_track_playing = id - 20;
+          PlayGameplayMusicTrack();
+        }
         AudioPlayCycle(true);
         randomize_tracks = false;
       } else if (id == 9) {
