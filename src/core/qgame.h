@@ -229,6 +229,8 @@ class QGame {
   void CreateAwesomePopup(int gain);
   void CreatePopup(const std::string& line1, const std::string& line2, float time, float offset, bool replace);
   void CreateTutPopup(const std::string& t1, const std::string& t2, const std::string& t3, float time);
+  // A tutorial box for `time` s unless one is showing; true when it was created.
+  bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
   void CreateTutPopup2(TutType kind);
   void CreateComboPopup(int rows, float y);
 
@@ -336,12 +338,7 @@ class QGame {
   void AdComplete();
   bool AreVideoAdsReady();
 
-  // Calls of the gameplay flow into modules that land with their owners
-  // (analytics glue, popups, music and interface sounds, menus, the replay
-  // recorder). Each declaration moves to its owner's section when that module
-  // lands; tests/support/interim/flow_interim.cpp stands in for them in the
-  // test and benchmark executables until then.
-  bool CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time);
+  // The starting-difficulty screen's advance values.
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====

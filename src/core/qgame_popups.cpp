@@ -34,6 +34,11 @@ void QGame::CreateTutPopup(const std::string& t1, const std::string& t2, const s
   ui_front->CreateUIElement({0, 0}, 8000, UIElementType::TUTORIAL_POPUP, t1, t2, t3, "", time);
 }
 
+bool QGame::CreateTutPopupMaybe(const std::string& t1, const std::string& t2, const std::string& t3, float time) {
+  if (ui_front->TypeExists(UIElementType::TUTORIAL_POPUP)) return false;
+  return ui_front->CreateUIElement({0, -140}, 8000, UIElementType::TUTORIAL_POPUP, t1, t2, t3, "", time) >= 0;
+}
+
 void QGame::CreateTutPopup2(TutType kind) {
   const int k = static_cast<int>(kind);
   if (k < 0 || k >= 6) return;

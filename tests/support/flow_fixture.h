@@ -4,7 +4,7 @@
 
 #include "services/ads/ad_manager.h"
 #include "support/flow_boards.h"
-#include "support/flow_interim.h"
+#include "support/flow_events.h"
 
 namespace didovi::test {
 

@@ -1,4 +1,4 @@
-// flow_interim.h - the analytics events the game sent, as the flow tests read them.
+// flow_events.h - the analytics events the game sent, as the flow tests read them.
 #pragma once
 #include <string>
 
