@@ -44,15 +44,6 @@ engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 float CellX(float col) { return (col - 3.5f) * kCell; }
 float CellY(float row) { return (7 - row) * kCell; }
 
-// ---- Links to the interface, which is still being written: each uses the
-// real member once it exists.
-// Offset of every drop shadow of the interface.
-constexpr engine::Vec2 kShadowOffset{5, 5};
-template <class Pool>
-void DrawUIElements(Pool& pool) {
-  if constexpr (requires { pool.Draw(); }) pool.Draw();
-}
-
 }  // namespace
 
 // ==== Outline polylines ====
@@ -149,7 +140,7 @@ void QGame::Draw() {
   }
   ui_bg = false;
   ui_bg_dark = false;
-  if (!hide_ui) DrawUIElements(*ui_front);
+  if (!hide_ui) ui_front->Draw();
   EndDrawing();
 }
 
@@ -540,8 +531,8 @@ void QGame::DrawTutorialMarks() {
       const engine::Vec2 dv{left ? -1.0f : 1.0f, 0};
       const float rot = left ? kPi : 0;
       const engine::Vec2 outer = base + dv * (10 * t + 1);
-      DrawQuadUIRotatedInner(outer + kShadowOffset, 24, 30, rot, C_black, 0.15f * s * s * tutorial_arrow_fade,
-                             ICON_PLAY1, 0.9f);
+      DrawQuadUIRotatedInner(outer + UIElement::SHADOW_OFFSET, 24, 30, rot, C_black,
+                             0.15f * s * s * tutorial_arrow_fade, ICON_PLAY1, 0.9f);
       DrawQuadUIRotatedInner(outer, 24, 30, rot, C_tut3, s * s * tutorial_arrow_fade, ICON_PLAY1, 0.9f);
       DrawQuadUIRotatedInner(base + dv * (10 * t), 20, 25, rot, C_tut1, s * tutorial_arrow_fade, ICON_PLAY1, 0.9f);
     }
@@ -570,7 +561,7 @@ void QGame::DrawTutorialHand(engine::Vec2 pos, float alpha, bool part2, int dir)
     if (t < kPi / 3) alpha *= t / (kPi / 3);
   }
   alpha = alpha * alpha;
-  DrawQuadUI(pos + kShadowOffset, size, size, C_black, 0.15f * alpha, ICON_HAND1);
+  DrawQuadUI(pos + UIElement::SHADOW_OFFSET, size, size, C_black, 0.15f * alpha, ICON_HAND1);
   DrawQuadUI(pos, size, size, C_white, alpha, ICON_HAND2);
   DrawQuadUI(pos, size, size, C_tut2, alpha, ICON_HAND1);
 }
