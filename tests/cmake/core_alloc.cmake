@@ -3,5 +3,6 @@
 if(DIDOVI_ALLOC_COUNT AND NOT DIDOVI_SANITIZE)
   add_executable(test_core_alloc ${CMAKE_CURRENT_SOURCE_DIR}/core/alloc/board_alloc.cc)
   target_link_libraries(test_core_alloc PRIVATE didovi_game GTest::gtest GTest::gtest_main)
+  target_include_directories(test_core_alloc PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   gtest_discover_tests(test_core_alloc DISCOVERY_TIMEOUT 60)
 endif()
