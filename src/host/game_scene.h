@@ -21,6 +21,12 @@ namespace didovi {
 
 class EngineManager;
 
+// Takes the scene's values that the settings file holds (engine/settings_file.h):
+//   "EngineManager":     ipowerful
+//   "EngineRenderLayer": X_QUADS_MIN, X_QUADS_STEP, X_STEPS (every layer)
+//   "PushNotifications": AppId, initializeOnStart, initializationDelay
+void ApplySettingsFile(SceneSettings& settings);
+
 // Builds the scene. Returns the host, or nullptr with `error` set.
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error);
 
