@@ -4,7 +4,7 @@
 // TestAdProvider behaves like an ad network with nothing cached: it becomes
 // initialised `initialize_after` seconds of engine time after Initialize
 // (negative: never), answers every load request `load_after` seconds later
-// (loaded, or failed with "no fill" when `loads` is false), and ends each show
+// (loaded, or failed with "no fill" when that kind's `..._loads` is false), and ends each show
 // as `shows` says: completed (the ad is used up), refused (a rewarded video
 // without reward) or never (the callback is kept and never called). Its
 // timers are routines on the manager's component, so they run on the
@@ -31,7 +31,7 @@ class TestAdProvider : public Corvix::Ads::AdProvider {
   // Behaviour.
   float initialize_after = 0;
   float load_after = 1;
-  bool loads = true;
+  bool interstitial_loads = true, rewarded_loads = true;
   Answer shows = Answer::Complete;
   bool interstitials = true, rewarded_videos = true, banners = true;
 
@@ -123,6 +123,7 @@ class TestAdProvider : public Corvix::Ads::AdProvider {
   }
   engine::Routine Load(bool interstitial) {
     co_await engine::WaitSeconds(load_after);
+    const bool loads = interstitial ? interstitial_loads : rewarded_loads;
     (interstitial ? interstitial_loading_ : rewarded_loading_) = false;
     (interstitial ? interstitial_loaded_ : rewarded_loaded_) = loads;
     if (interstitial) {

@@ -110,8 +110,11 @@ engine::Routine OrbenfellAdProvider::LoadOrbenfellConfiguration() {
   const double started = engine::Time::realtimeSinceStartup();
   SendFetchEvent("OrbenfellFetch");
   const std::shared_ptr<engine::WebRequest> req = engine::Web::Send(std::move(post));
-  co_await engine::WaitUntil([req, started] {
-    return req->done || engine::Time::realtimeSinceStartup() - started >= FetchTimeoutSeconds;
+  // The wait captures only plain values: g++ 12 may destroy a lambda
+  // temporary inside co_await twice, which would drop a shared_ptr it held.
+  const engine::WebRequest* pending = req.get();
+  co_await engine::WaitUntil([pending, started] {
+    return pending->done || engine::Time::realtimeSinceStartup() - started >= FetchTimeoutSeconds;
   });
   if (alive.expired()) {
     engine::Web::Abort(req);
