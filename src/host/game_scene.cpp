@@ -11,6 +11,7 @@
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 
@@ -72,6 +73,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
+
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
