@@ -11,6 +11,7 @@
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 #include "services/analytics/analytics.h"
@@ -122,6 +123,7 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
                                         settings.push_initialization_delay);
 
   BuildAnalytics(settings);
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();

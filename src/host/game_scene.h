@@ -10,6 +10,7 @@
 //   "PushNotifications" PushNotifications
 //   "Analytics"         the analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a
