@@ -19,6 +19,7 @@
 
 #include "engine/web.h"
 #include "services/ads/orbenfell_ad_provider.h"
+#include "services/analytics/service_trackers.h"
 #include "services/ads_fixture.h"
 
 using namespace didovi;
@@ -37,6 +38,15 @@ const char* const kServedJson =
                 {"id": 8, "ad_type": "video", "placement_id": "s2", "placement": "app_open"},
                 {"id": 9, "ad_type": "video", "placement_id": "s3", "placement": "new_game"}],
         "version": 2})";
+
+// The Facebook Instant Games tracker, recording what it is given.
+struct RecordingInstantTracker : Corvix::Analytics::FBInstantAnalyticsTracker {
+  std::vector<Sent> events;
+  void LogEventImplementation(const std::string& name, const std::optional<Corvix::Analytics::EventParams>& params,
+                              const Corvix::Analytics::Timestamp&) override {
+    events.push_back({name, params});
+  }
+};
 
 enum class Server { Answers, Stalls, Refuses };
 
@@ -163,6 +173,7 @@ class OrbenfellFetch : public AdsEngineTest, public ::testing::WithParamInterfac
 
 TEST_P(OrbenfellFetch, EndsInitialisedWithTheServersListOrTheDefaults) {
   const FetchCase& c = GetParam();
+  auto* tracker = engine::Scene::CreateObject("Analytics")->AddComponent<RecordingInstantTracker>();
   OrbenfellAdProvider* provider = nullptr;
   AdManager* manager = engine::Scene::CreateObject("AdManager")->AddComponent<AdManager>([&](AdManager& host) {
     auto p = std::make_unique<OrbenfellAdProvider>(&host);
@@ -192,11 +203,12 @@ TEST_P(OrbenfellFetch, EndsInitialisedWithTheServersListOrTheDefaults) {
   else EXPECT_LT(ended, c.answer_at + 0.1);
 
   std::vector<std::string> events;
-  for (const Sent& s : Events("Orbenfell")) {
+  for (const Sent& s : tracker->events) {
     events.push_back(s.name);
     EXPECT_FALSE(s.params.has_value()) << s.name;
   }
   EXPECT_EQ(events, c.events);
+  EXPECT_TRUE(Events("Orbenfell").empty());  // nothing through the front end
   EXPECT_EQ(provider->Ads(), c.served_list ? kServed : kDefaults);
   if (c.server != Server::Refuses) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -228,7 +240,6 @@ TEST_F(AdsEngineTest, WithoutAnAddressTheDefaultsServeAtOnce) {
   provider.Initialize(&config);
   EXPECT_TRUE(provider.Initialized());
   EXPECT_EQ(provider.Ads(), kDefaults);
-  EXPECT_TRUE(Events("Orbenfell").empty());
   EXPECT_EQ(engine::Web::transport().Active(), 0);
 }
 

@@ -9,7 +9,7 @@
 #include "engine/time.h"
 #include "engine/web.h"
 #include "host/logger.h"
-#include "services/analytics/analytics.h"
+#include "services/analytics/service_trackers.h"
 
 namespace Corvix::Ads {
 
@@ -18,9 +18,10 @@ namespace {
 using didovi::LogGroups;
 using didovi::Logger;
 
-// The fetch's events go to the analytics front end.
+// The fetch's events go to the Facebook Instant Games tracker alone (which
+// sends nothing on); without one in the scene they have no receiver.
 void SendFetchEvent(const std::string& name) {
-  Corvix::Analytics::VantrelAnalytics::Instance().LogEvent(name, std::nullopt);
+  if (auto* tracker = Corvix::Analytics::FBInstantAnalyticsTracker::Instance()) tracker->LogEvent(name, std::nullopt);
 }
 
 [[noreturn]] void NotOffered(const char* what) {

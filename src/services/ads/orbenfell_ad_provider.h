@@ -17,8 +17,8 @@
 // callback exactly once, inside the call. What a shown ad displays is not
 // part of this game: the show is logged.
 //
-// The fetch reports its timing and outcome as analytics events
-// ("OrbenfellFetch", "OrbenfellFetch0".."4", "OrbenfellFetch5plus",
+// The fetch reports its timing and outcome to the Facebook Instant Games
+// tracker as events without parameters ("OrbenfellFetch", "OrbenfellFetch0".."4", "OrbenfellFetch5plus",
 // "OrbenfellFetch10plus", "OrbenfellFetchSuccess", "OrbenfellFetchErrorTimeout",
 // "OrbenfellFetchErrorUnknown").
 #pragma once
