@@ -13,6 +13,7 @@
 #include "host/engine_manager.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
+#include "services/network/engine_service_client_host.h"
 
 namespace didovi {
 
@@ -30,6 +31,7 @@ void Require(std::string& missing) {
 bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
+  Require<Corvix::Network::EngineServiceClientHost>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -72,6 +74,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
+
+  engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
