@@ -2,9 +2,11 @@
 //
 // All curl calls happen on the main thread: Start adds an easy handle to
 // the multi handle, Poll (once per frame) lets curl move every transfer
-// along and completes the finished ones. Only http and https are allowed,
-// TLS peers and host names are verified and redirects are not followed. A
-// reply with any status is a reply; network_error means no reply came.
+// along and completes the finished ones. Only http and https and the five
+// methods are allowed, TLS peers and host names are verified and redirects
+// are not followed. A reply with any status is a reply; network_error means
+// no usable reply came (and `failure` says why: a time-out, a body over the
+// cap, a connection that failed).
 #include "engine/web.h"
 
 #include <algorithm>
