@@ -231,12 +231,16 @@ void from_json(const Json& j, StatsController::Create::Request& r) {
 
 engine::Task<SessionsController::Create::Response> SessionsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  co_return co_await client.SendAsync<Create::Response>(Path, HttpMethod::POST, request.value_or(Create::Request{}));
+  engine::Task<Create::Response> send =
+      client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
+  co_return co_await send;
 }
 
 engine::Task<StatsController::Create::Response> StatsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  co_return co_await client.SendAsync<Create::Response>(Path, HttpMethod::POST, request.value_or(Create::Request{}));
+  engine::Task<Create::Response> send =
+      client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
+  co_return co_await send;
 }
 
 }  // namespace Corvix::Network
