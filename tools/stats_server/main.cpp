@@ -25,6 +25,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -127,6 +128,15 @@ class Backend {
  public:
   explicit Backend(Options o) : o_(std::move(o)), events_(o_.events, std::ios::app) {}
   bool events_open() const { return events_.good(); }
+
+  // Ends the program between two requests' writes, without waiting for idle
+  // keep-alive connections to time out.
+  [[noreturn]] void Exit() {
+    std::lock_guard<std::mutex> lock(mu_);
+    events_.flush();
+    std::fflush(stderr);
+    std::_Exit(0);
+  }
 
   void Handle(Call call, const httplib::Request& req, httplib::Response& res) {
     std::string note;
@@ -352,15 +362,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::thread listener([&server] { server.listen_after_bind(); });
-  std::thread stopper([&server, stop_signals] {
+  std::thread stopper([&backend, stop_signals] {
     int sig = 0;
     sigwait(&stop_signals, &sig);
-    server.stop();
+    backend.Exit();
   });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::printf("listening on http://127.0.0.1:%d\n", port);
   std::fflush(stdout);
   listener.join();
   stopper.detach();
-  return 0;
+  return 1;  // the listener ended on its own
 }
