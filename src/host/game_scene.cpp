@@ -11,6 +11,7 @@
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 #include "services/network/engine_service_client_host.h"
@@ -75,6 +76,7 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
 
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
   engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");

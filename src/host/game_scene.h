@@ -8,6 +8,7 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
+//   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //

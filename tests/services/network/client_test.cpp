@@ -5,13 +5,13 @@
 #include <string>
 #include <thread>
 
-#include "services/network/loopback_server.h"
+#include "services/network/recording_server.h"
 #include "services/network/engine_service_client.h"
 #include "support/service_fixture.h"
 
 using namespace Corvix;
 using namespace Corvix::Network;
-using didovi::test::LoopbackServer;
+using didovi::test::RecordingServer;
 
 namespace {
 
@@ -37,7 +37,7 @@ class ClientTest : public didovi::test::ServiceTest {
 };
 
 TEST_F(ClientTest, AddressIsBaseWithoutOuterSlashesThenThePath) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
   struct Case {
     std::string base, path, seen;
   } cases[] = {
@@ -55,7 +55,7 @@ TEST_F(ClientTest, AddressIsBaseWithoutOuterSlashesThenThePath) {
 }
 
 TEST_F(ClientTest, PostCarriesTheJsonGetAndDeleteCarryNothing) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   EngineServiceClient client;
   client.SetBaseUri(server.Url());
   client.ChunkedTransfer = false;
@@ -87,7 +87,7 @@ TEST_F(ClientTest, OutcomeFollowsTheReplyNotItsStatus) {
   };
   for (bool background : {false, true}) {
     for (const Case& c : cases) {
-      LoopbackServer server([&](const httplib::Request&, httplib::Response& res) {
+      RecordingServer server([&](const httplib::Request&, httplib::Response& res) {
         res.status = c.status;
         res.set_content(c.body, c.content_type);
       });
@@ -104,7 +104,7 @@ TEST_F(ClientTest, OutcomeFollowsTheReplyNotItsStatus) {
 
 TEST_F(ClientTest, BodyThatIsNotTheExpectedJsonIsAnErrorNotAResponse) {
   for (const char* body : {"<html><body>Sign in</body></html>", "[1,2]", "\"text\"", "{\"got\":"}) {
-    LoopbackServer server([&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/html"); });
+    RecordingServer server([&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/html"); });
     for (bool background : {false, true}) {
       EngineServiceClient client;
       client.SetBaseUri(server.Url());
@@ -125,7 +125,7 @@ TEST_F(ClientTest, NoUsableReplyIsFailedAndNothingIsSentWithoutAnAddress) {
 
   int port = 0;
   {
-    LoopbackServer gone([](const httplib::Request&, httplib::Response&) {});
+    RecordingServer gone([](const httplib::Request&, httplib::Response&) {});
     port = std::stoi(gone.Url().substr(gone.Url().rfind(':') + 1));
   }
   client.SetBaseUri("http://127.0.0.1:" + std::to_string(port));
@@ -136,7 +136,7 @@ TEST_F(ClientTest, NoUsableReplyIsFailedAndNothingIsSentWithoutAnAddress) {
 }
 
 TEST_F(ClientTest, StalledBackEndEndsInATimeOut) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) {
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     res.set_content("{}", "application/json");
   });
@@ -150,7 +150,7 @@ TEST_F(ClientTest, StalledBackEndEndsInATimeOut) {
 }
 
 TEST_F(ClientTest, ReplyOverTheSizeCapFails) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) {
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"got\":\"" + std::string(3000, 'z') + "\"}", "application/json");
   });
   EngineServiceClient client;
@@ -162,7 +162,7 @@ TEST_F(ClientTest, ReplyOverTheSizeCapFails) {
 }
 
 TEST_F(ClientTest, FailureHookDropsExactlyTheNthRequest) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   EngineServiceClient client;
   client.SetBaseUri(server.Url());
   client.FailOnRequestNumber = 2;
@@ -175,7 +175,7 @@ TEST_F(ClientTest, FailureHookDropsExactlyTheNthRequest) {
 
 TEST_F(ClientTest, CookiesAreKeptPerAddressReplacedAndSentBack) {
   std::string set_cookie;  // what the next reply sets ("" none)
-  LoopbackServer server([&](const httplib::Request&, httplib::Response& res) {
+  RecordingServer server([&](const httplib::Request&, httplib::Response& res) {
     if (set_cookie == "two") {
       res.set_header("Set-Cookie", "a=1; Path=/");
       res.set_header("Set-Cookie", "c=3");
@@ -211,7 +211,7 @@ TEST_F(ClientTest, CookiesAreKeptPerAddressReplacedAndSentBack) {
 }
 
 TEST_F(ClientTest, LogShowsTheExchangeButNoCookieAndNoDeviceId) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) {
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) {
     res.set_header("Set-Cookie", "didovi_session=SECRET-COOKIE; Path=/");
     res.set_content("{}", "application/json");
   });
@@ -234,7 +234,7 @@ TEST_F(ClientTest, LogShowsTheExchangeButNoCookieAndNoDeviceId) {
 TEST_F(ClientTest, VerbsAndTheUntypedOperations) {
   EXPECT_EQ(ToHttpVerb(HttpMethod::DELETE), "DELETE");
   EXPECT_EQ(ToHttpVerb(static_cast<HttpMethod>(7)), "");
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
   EngineServiceClient client;
   client.SetBaseUri(server.Url());
   EchoResponse r = Send(client, static_cast<HttpMethod>(7));  // the web layer refuses "" as a method

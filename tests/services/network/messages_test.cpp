@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/screen.h"
-#include "services/network/loopback_server.h"
+#include "services/network/recording_server.h"
 #include "services/network/messages.h"
 #include "support/service_fixture.h"
 #include "support/stats_server.h"
 
 using namespace Corvix;
 using namespace Corvix::Network;
-using didovi::test::LoopbackServer;
+using didovi::test::RecordingServer;
 
 namespace {
 
@@ -55,7 +55,7 @@ const char* const kStatsBody =
 class MessagesTest : public didovi::test::ServiceTest {};
 
 TEST_F(MessagesTest, SessionAndBatchBodiesAreExactlyTheWireForm) {
-  LoopbackServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+  RecordingServer server([](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
   EngineServiceClient client;
   client.SetBaseUri(server.Url());
   client.ChunkedTransfer = false;
