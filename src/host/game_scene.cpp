@@ -17,6 +17,7 @@
 #include "services/ads/ad_manager.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/service_trackers.h"
+#include "services/network/engine_service_client_host.h"
 
 namespace didovi {
 
@@ -75,6 +76,7 @@ bool CheckSingletons(std::string* error) {
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
   Require<Corvix::Ads::AdManager>(missing);
+  Require<Corvix::Network::EngineServiceClientHost>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -128,6 +130,7 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
   // Reads its own settings ("AdManager", "AdUnitsConfig") at creation.
   engine::Scene::CreateObject("AdManager")->AddComponent<Corvix::Ads::AdManager>();
+  engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
