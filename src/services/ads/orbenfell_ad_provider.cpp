@@ -104,15 +104,17 @@ engine::Routine OrbenfellAdProvider::LoadOrbenfellConfiguration() {
   engine::WebRequest post;
   post.method = "POST";
   post.url = url;
-  post.headers = {{"Content-Type", "application/json"}};
-  post.body = nlohmann::json{{"fb_app_id", adUnitsConfig->orbenfellAppId}}.dump();
+  post.SetJsonBody(nlohmann::json{{"fb_app_id", adUnitsConfig->orbenfellAppId}}.dump());
+  post.connect_timeout_ms = post.total_timeout_ms = static_cast<long>(FetchTimeoutSeconds * 1000);
 
   // 3. Send it and wait, at most the time-out.
   const double started = engine::Time::realtimeSinceStartup();
   SendFetchEvent("OrbenfellFetch");
   const std::shared_ptr<engine::WebRequest> req = engine::Web::Send(std::move(post));
-  // The wait captures only plain values: g++ 12 may destroy a lambda
-  // temporary inside co_await twice, which would drop a shared_ptr it held.
+  // The limit counts in engine time, as the game's other waits do; the
+  // transport holds the same limits in real time. The wait captures only
+  // plain values: g++ 12 may destroy a lambda temporary inside co_await
+  // twice, which would drop a shared_ptr it held.
   const engine::WebRequest* pending = req.get();
   co_await engine::WaitUntil([pending, started] {
     return pending->done || engine::Time::realtimeSinceStartup() - started >= FetchTimeoutSeconds;
@@ -122,9 +124,9 @@ engine::Routine OrbenfellAdProvider::LoadOrbenfellConfiguration() {
     co_return;
   }
 
-  // 4-7. The outcome.
-  const bool timed_out = !req->done;
-  if (timed_out) engine::Web::Abort(req);
+  // 4-7. The outcome. The transport's own time-outs count as ours.
+  const bool timed_out = !req->done || req->failure == engine::WebFailure::TimedOut;
+  if (!req->done) engine::Web::Abort(req);
   if (timed_out || req->network_error) {
     const std::string failure = timed_out ? "Request timeout" : req->error;
     SendFetchEvent(timed_out ? "OrbenfellFetchErrorTimeout" : "OrbenfellFetchErrorUnknown");
