@@ -4,9 +4,10 @@
 // TestAdProvider behaves like an ad network with nothing cached: it becomes
 // initialised `initialize_after` seconds of engine time after Initialize
 // (negative: never), answers every load request `load_after` seconds later
-// (loaded, or failed with "no fill" when that kind's `..._loads` is false), and ends each show
-// as `shows` says: completed (the ad is used up), refused (a rewarded video
-// without reward) or never (the callback is kept and never called). Its
+// (loaded, or failed with "no fill" when that kind's `..._loads` is false),
+// and ends each show as `shows` says: completed (the ad is used up), refused
+// (a rewarded video without reward) or never (the callback is kept and never
+// called). Its
 // timers are routines on the manager's component, so they run on the
 // engine's clock. The ten raisers are public so a test can play the
 // provider's events.
