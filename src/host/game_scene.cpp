@@ -12,6 +12,7 @@
 #include "host/engine_manager.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
+#include "ui/screen_manager.h"
 
 namespace didovi {
 
@@ -29,6 +30,7 @@ void Require(std::string& missing) {
 bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
+  Require<ScreenManager>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -60,6 +62,10 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
+
+  // Watches the screen's width and orientation (default thresholds: no
+  // device counts as wide, so it rotates nothing).
+  engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();

@@ -8,6 +8,7 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
+//   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a
