@@ -56,9 +56,8 @@ TEST_F(ContinueUndo, UndoAfterTheContinueNeverBringsBackTheBoardThatDied) {
   DieAndContinue();
   ASSERT_TRUE(rig.SettleBoard());
   EXPECT_EQ(g.game_over_powerup_used, 1);
-  // One move after the continue, then undo as far as it goes.
+  // The board the continue let fall has settled: undo as far as it goes.
   g.undo_counter = 5;
-  DropAndSettle();
   for (int i = 0; i < 3 && g.grid_save_undo.is_valid; i++) {
     rig.Press(5);
     ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEPLAY; }, 300));
