@@ -18,6 +18,7 @@
 #include "services/analytics/analytics.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
+#include "ui/screen_manager.h"
 
 namespace didovi {
 
@@ -77,6 +78,7 @@ bool CheckSingletons(std::string* error) {
   Require<Corvix::Analytics::Analytics>(missing);
   Require<Corvix::Ads::AdManager>(missing);
   Require<Corvix::Network::EngineServiceClientHost>(missing);
+  Require<ScreenManager>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -127,6 +129,9 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
                                         settings.push_initialization_delay);
 
   BuildAnalytics(settings);
+  // Watches the screen's width and orientation (default thresholds: no
+  // device counts as wide, so it rotates nothing).
+  engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
   // Reads its own settings ("AdManager", "AdUnitsConfig") at creation.
   engine::Scene::CreateObject("AdManager")->AddComponent<Corvix::Ads::AdManager>();

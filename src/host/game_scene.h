@@ -10,6 +10,7 @@
 //   "PushNotifications" PushNotifications
 //   "Analytics"         the analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "AdManager"         AdManager (its settings and the ad-unit asset from the settings file)
 //   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
