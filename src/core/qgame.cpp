@@ -167,9 +167,10 @@ void QGame::Update() {
 
   // 11. The banner follows the HUD.
   const bool exists = ui_front->TypeExists(UIElementType::HUD);
-  if (exists != showing_banner_ads) {
-    if (exists) Corvix::Ads::AdManager::Instance().ShowBanner();
-    else Corvix::Ads::AdManager::Instance().HideBanner();
+  Corvix::Ads::AdManager* ads = Corvix::Ads::AdManager::Instance();
+  if (exists != showing_banner_ads && ads != nullptr) {
+    if (exists) ads->ShowBanner();
+    else ads->HideBanner();
   }
   showing_banner_ads = exists;
 }

@@ -206,6 +206,13 @@ class QGame {
   bool return_active = false;
   bool start_new_session = true;
   bool watching_complete = false, watching_skipped = false;
+  // The show request the two flags answer: its kind, how long a screen has
+  // waited for its answer (unscaled seconds), and its number, shared with the
+  // ad's callback so that the answer to a request given up, or one arriving
+  // after the controller is gone, does nothing (qgame_ads.cpp).
+  bool ad_wait_rewarded = false;
+  float ad_wait_timer = 0;
+  std::shared_ptr<uint32_t> ad_request = std::make_shared<uint32_t>(0);
   bool leave_game_return_to_game = false;
   float enjoy_the_game_popup_timer = 0;
   int enjoy_the_game_popup_count = 0;
@@ -348,6 +355,7 @@ class QGame {
   void AdCompleteRewarded(bool success);
   void AdComplete();
   bool AreVideoAdsReady();
+  void AdWaitUpdate();
 
   // The starting-difficulty screen's advance values.
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;

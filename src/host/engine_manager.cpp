@@ -12,7 +12,6 @@
 #include "host/engine_camera.h"
 #include "host/engine_render_layer.h"
 #include "platform/mobile_services.h"
-#include "services/ads/ad_manager.h"
 
 namespace didovi {
 
@@ -81,7 +80,6 @@ void EngineManager::OnCreated() {
   if (!MobileServices::IsInitialized()) MobileServices::Init();
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
-  Corvix::Ads::AdManager::Instance().BeginInitialization();
 }
 
 bool EngineManager::StartGame() {
@@ -175,9 +173,6 @@ void EngineManager::LoadDefaultTextures() {
 void EngineManager::OnFrame() {
   Corvix::Application::OnFrame();
   GIFUpdate();
-  // The ad provider is readied a frame or so after start-up; until then
-  // every show fails at once.
-  if (!ads_initialized) ads_initialized = Corvix::Ads::AdManager::Instance().PollInitialization();
   if (game) game->Update();
 }
 

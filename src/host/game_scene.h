@@ -12,6 +12,8 @@
 //                       then VantrelAnalytics (the front end takes them)
 //   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
+//   "AdManager"         AdManager (its settings and the ad-unit asset from the settings file)
+//   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a
