@@ -65,7 +65,6 @@ QGame::QGame(EngineManager* host, EngineAudioLayer* audio_layer) {
   pm_add = std::make_unique<ParticleManager>(this, 3000);
   camera = std::make_unique<QCamera>(this);
   grid = std::make_unique<Grid>(this);
-  hint_grid = std::make_unique<Grid>(this, Grid::WorkingCopy{});
   for (MSParticle& m : msp) m = MSParticle();
   ui_front = std::make_unique<UIManager>(this);
   ui_front->Initialize(0);

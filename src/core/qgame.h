@@ -109,7 +109,6 @@ class QGame {
   std::unique_ptr<ParticleManager> pm_back, pm_front, pm_add;
   std::unique_ptr<QCamera> camera;
   std::unique_ptr<Grid> grid;
-  std::unique_ptr<Grid> hint_grid;  // the hint search's working copy, made once
   MSParticle msp[MAX_MSP];
   std::unique_ptr<UIManager> ui_front;
   Achievements achievements;
@@ -343,8 +342,8 @@ class QGame {
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
   // The hint search, the danger warning and the tutorial boards are the
-  // board's operations (Grid, core/grid.h); the search's working copy is
-  // `hint_grid` above, the marks are HINT_COL, HINT_ROW and ORIG_COL.
+  // board's operations (Grid, core/grid.h); the search's marks are HINT_COL,
+  // HINT_ROW and ORIG_COL.
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
   // Everything kept between launches lives in the save store; LoadFromDevice
