@@ -27,7 +27,7 @@
 // answer Failed; the caller keeps its default for that key and carries on with
 // the others. Damaged values are never written back.
 //
-// Writing is atomic: the file is written to a temp file in the same folder,
+// Writing is atomic (and, once the save writer runs, off the main thread): the file is written to a temp file in the same folder,
 // synced, renamed over the old one and the folder synced, so a crash, a kill
 // or a power cut during a save leaves the previous file whole. Read removes
 // temp files that such a save left behind.
@@ -99,9 +99,10 @@ class SaveStore {
   void SetText(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
 
-  // Writes the file when something changed since it was read. After DeleteAll
-  // it deletes the file instead. Returns false when the file could not be
-  // written (logged as an error).
+  // Writes the file when something changed since it was read, through the
+  // save writer (platform/save_writer.h: on its worker once started). After
+  // DeleteAll it deletes the file instead. Returns false when a write done at
+  // once failed (logged as an error).
   bool Flush();
   // Empties the table, deletes the file and makes every later Flush of this
   // run write nothing.
