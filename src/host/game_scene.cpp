@@ -7,9 +7,11 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/settings_file.h"
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 
@@ -32,6 +34,17 @@ bool CheckSingletons(std::string* error) {
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
+}
+
+void ApplySettingsFile(SceneSettings& s) {
+  using engine::SettingsFile;
+  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful}});
+  SettingsFile::Apply("EngineRenderLayer", {{"X_QUADS_MIN", &s.layer_quads_min},
+                                            {"X_QUADS_STEP", &s.layer_quads_step},
+                                            {"X_STEPS", &s.layer_steps}});
+  SettingsFile::Apply("PushNotifications", {{"AppId", &s.push_app_id},
+                                            {"initializeOnStart", &s.push_initialize_on_start},
+                                            {"initializationDelay", &s.push_initialization_delay}});
 }
 
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error) {
@@ -60,6 +73,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
+
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();
