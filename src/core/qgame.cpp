@@ -115,6 +115,7 @@ void QGame::Initialize() {
 void QGame::Update() {
   // 1. The screen chosen last frame becomes current.
   game_state = next_game_state;
+  WarnIfProgressNotSaved();
 
   // 2. Frame time, capped.
   FRAMETIME_ACTUAL = std::min(FRAMETIME_MINIMUM, engine::Time::deltaTime());

@@ -350,6 +350,8 @@ class QGame {
   // reads it once during construction, SaveToDevice writes it all and flushes.
   platform::SaveStore save_store;
   int save_failed_keys = 0;  // keys of the last load that kept their default
+  bool progress_warning_shown = false;  // "PROGRESS NOT SAVED" was shown this run
+  void WarnIfProgressNotSaved();  // qgame_save_warning.cpp
   int save_version = 0;
   bool speed_unlocked = false;
   bool randomize_tracks = false;
