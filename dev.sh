@@ -84,8 +84,10 @@ case "$cmd" in
     install_packages
     build_release
     build_asan
-    # Leak detection on; the system's window and GL libraries are suppressed.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    # Leak detection is on (the sanitizer's default); what the system's SDL and
+    # Mesa libraries keep is suppressed. The test programs that start SDL turn
+    # it off for themselves (tests/support/window/sdl_leak_check.cc).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan_system_libs.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     status=0
