@@ -66,7 +66,6 @@ QGame::QGame(EngineManager* host, EngineAudioLayer* audio_layer) {
   pm_add = std::make_unique<ParticleManager>(this, 3000);
   camera = std::make_unique<QCamera>(this);
   grid = std::make_unique<Grid>(this);
-  hint_grid = std::make_unique<Grid>(this, Grid::WorkingCopy{});
   for (MSParticle& m : msp) m = MSParticle();
   ui_front = std::make_unique<UIManager>(this);
   ui_front->Initialize(0);
@@ -117,6 +116,7 @@ void QGame::Initialize() {
 void QGame::Update() {
   // 1. The screen chosen last frame becomes current.
   game_state = next_game_state;
+  WarnIfProgressNotSaved();
 
   // 2. Frame time, capped.
   FRAMETIME_ACTUAL = std::min(FRAMETIME_MINIMUM, engine::Time::deltaTime());

@@ -14,9 +14,17 @@ class Files {
  public:
   static const std::string& PersistentDataPath();
   static void SetPersistentDataPath(const std::string& folder);  // created if missing
+  // Whether the data folder exists and can be written (checked when it is set).
+  static bool PersistentDataUsable();
   static std::string Join(const std::string& a, const std::string& b);
 
-  static bool ReadAll(const std::string& path, std::string& out);
+  // Every file the program reads is small; a read stops at this size, so a
+  // path that names an endless or huge file (/dev/zero, a link to one) fails
+  // with a clear log line instead of filling the memory.
+  static constexpr size_t kMaxReadBytes = 64u << 20;
+  // The whole file into `out`; false when it cannot be read or is larger
+  // than `limit` (logged, `out` empty).
+  static bool ReadAll(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   static bool Exists(const std::string& path);
   static bool Delete(const std::string& path);

@@ -1,4 +1,5 @@
 #include "platform/save_store.h"
+#include "platform/save_writer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -469,11 +470,8 @@ std::string SaveStore::BuildFileBytes() const {
 
 bool SaveStore::Flush() {
   if (!changed_) return true;
-  if (!engine::Files::WriteAtomic(path_, BuildFileBytes())) {
-    engine::log::Error("Save failed, the previous save file is kept: " + path_);
-    return false;
-  }
-  return true;
+  // The bytes are made here; the disk work is the save writer's.
+  return SaveWriter::Shared().Write(path_, BuildFileBytes());
 }
 
 void SaveStore::DeleteAll() {
@@ -486,7 +484,7 @@ void SaveStore::DeleteAll() {
 }
 
 void SaveStore::DeleteFile() const {
-  if (engine::Files::Exists(path_) && !engine::Files::Delete(path_))
+  if (!SaveWriter::Shared().Remove(path_))
     engine::log::Error("Cannot delete save file " + path_);
 }
 

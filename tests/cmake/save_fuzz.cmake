@@ -28,6 +28,7 @@ if(_save_fuzz_ok)
   set(_fuzz_src
     ${CMAKE_SOURCE_DIR}/tests/fuzz/save_parse_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/save_store.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/files.cpp
     ${CMAKE_SOURCE_DIR}/src/engine/log.cpp)
   add_custom_command(
