@@ -77,15 +77,17 @@ void from_json(const Json& j, Session& s) {
 // ============================================================================
 // Stat, JSON
 // ============================================================================
-void to_json(Json& j, const StatPayload& p) {
-  j = Json::object();
-  for (const auto& [key, value] : p) j[key] = value;
+Json PayloadJson(const std::optional<StatPayload>& payload) {
+  if (!payload) return nullptr;
+  Json j = Json::object();
+  for (const auto& [key, value] : *payload) j[key] = value;
+  return j;
 }
 
 void to_json(Json& j, const Stat& s) {
   j = Json::object();
   j["message"] = s.Message;
-  j["payload"] = s.Payload;
+  j["payload"] = PayloadJson(s.Payload);
   j["created_at"] = s.CreatedAt;
   j["app_version"] = s.AppVersion;
   j["type"] = s.Type == StatType::UserProperty ? "1" : "0";

@@ -26,13 +26,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "services/analytics/event_params.h"
 #include "services/network/engine_service_client.h"
 #include "services/storage/json.h"
 
@@ -60,47 +59,13 @@ struct Session {
   static Session FromDevice(const std::string& appId);
 };
 
-// The parameters of a record: text keys with text values in the order they
-// were added, which is the order they are sent and stored in. Setting a key
-// already there replaces its value in place. Made from any range of
-// (key, value) pairs, such as an event's parameters.
-class StatPayload {
- public:
-  using Entry = std::pair<std::string, std::string>;
-  using const_iterator = std::vector<Entry>::const_iterator;
+// The parameters of a record: the event's own parameters, text keys with
+// text values in the order they were added (the order they are sent and
+// stored in).
+using StatPayload = Corvix::Analytics::EventParams;
 
-  StatPayload() = default;
-  StatPayload(std::initializer_list<Entry> entries) : StatPayload(entries.begin(), entries.end()) {}
-  template <class It>
-  StatPayload(It first, It last) {
-    for (; first != last; ++first) Set(first->first, first->second);
-  }
-
-  void Set(const std::string& key, std::string value) {
-    for (Entry& e : entries_) {
-      if (e.first == key) {
-        e.second = std::move(value);
-        return;
-      }
-    }
-    entries_.emplace_back(key, std::move(value));
-  }
-  const std::string* Find(const std::string& key) const {
-    for (const Entry& e : entries_)
-      if (e.first == key) return &e.second;
-    return nullptr;
-  }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
-  bool operator==(const StatPayload&) const = default;
-
- private:
-  std::vector<Entry> entries_;
-};
-
-void to_json(Json& j, const StatPayload& p);
+// A payload as its JSON object, members in its order (null for none).
+Json PayloadJson(const std::optional<StatPayload>& payload);
 
 enum class StatType : int32_t { Event = 0, UserProperty = 1 };
 
