@@ -17,6 +17,7 @@
 #include "services/analytics/analytics.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
+#include "ui/screen_manager.h"
 
 namespace didovi {
 
@@ -75,6 +76,7 @@ bool CheckSingletons(std::string* error) {
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
   Require<Corvix::Network::EngineServiceClientHost>(missing);
+  Require<ScreenManager>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -125,6 +127,9 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
                                         settings.push_initialization_delay);
 
   BuildAnalytics(settings);
+  // Watches the screen's width and orientation (default thresholds: no
+  // device counts as wide, so it rotates nothing).
+  engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
   engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
