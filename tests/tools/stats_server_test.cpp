@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/stats_server.h"
@@ -72,8 +73,14 @@ TEST_F(StatsServerTest, SessionThenBatchesAreStoredInOrder) {
   EXPECT_EQ(events[0]["body"].dump(), nlohmann::ordered_json::parse(kSession)["session"].dump());
   EXPECT_EQ(events[1]["body"]["message"], "E0");
   EXPECT_EQ(events[52]["body"]["message"], "E1");
-  EXPECT_EQ(events[52]["session"], events[0]["session"]);
-  EXPECT_EQ(cookie_, "didovi_session=" + events[0]["session"].get<std::string>());
+  EXPECT_EQ(events[52]["session"], 1);
+  // The cookie itself is in no line.
+  std::stringstream all;
+  all << std::ifstream(server_.events_path()).rdbuf() << server_.log_text();
+  EXPECT_EQ(all.str().find(cookie_.substr(15)), std::string::npos);
+  ASSERT_EQ(Post("/api/sessions.json", kSession), 200);
+  ASSERT_EQ(Post("/api/stats.json", Batch(1)), 200);
+  EXPECT_EQ(server_.Events().back()["session"], 2);
 }
 
 TEST_F(StatsServerTest, EverythingOffTheWireFormIsRefused) {

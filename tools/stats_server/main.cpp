@@ -11,8 +11,11 @@
 // answered 400 with {"error":"<reason>"}. Each accepted session and each
 // accepted record is appended to the events file as one JSON line:
 //
-//   {"kind":"session","session":"<id>","body":{...the session...}}
-//   {"kind":"stat","session":"<id>","body":{...the record...}}
+//   {"kind":"session","session":1,"body":{...the session...}}
+//   {"kind":"stat","session":1,"body":{...the record...}}
+//
+// Sessions are numbered from 1 in the order they were made; the cookie
+// itself is written nowhere.
 //
 // Faults on request (counted over the requests of the --faults-on calls):
 // every Nth answered 500, or an HTML page, or its reply dropped after it was
@@ -32,7 +35,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <random>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -176,7 +179,7 @@ class Backend {
     return id;
   }
 
-  void Append(const char* kind, const std::string& session, const Json& body) {
+  void Append(const char* kind, int session, const Json& body) {
     Json line = Json::object();
     line["kind"] = kind;
     line["session"] = session;
@@ -240,14 +243,16 @@ class Backend {
         return 400;
       }
       const std::string id = NewSessionId();
-      sessions_.insert(id);
-      Append("session", id, body["session"]);
+      const int number = static_cast<int>(++session_count_);
+      sessions_[id] = number;
+      Append("session", number, body["session"]);
       res.set_header("Set-Cookie", "didovi_session=" + id + "; Path=/; HttpOnly");
       res.set_content("{}", "application/json");
-      note = "(session " + id.substr(0, 8) + ")";
+      note = "(session " + std::to_string(number) + ")";
     } else {
       const std::string id = CookieSession(req);
-      if (!sessions_.count(id)) {
+      auto session = sessions_.find(id);
+      if (session == sessions_.end()) {
         res.status = 401;
         res.set_content("{}", "application/json");
         return 401;
@@ -266,7 +271,7 @@ class Backend {
           note = "(401 once)";
           return 401;
         }
-        for (const Json& record : body["stats"]) Append("stat", id, record);
+        for (const Json& record : body["stats"]) Append("stat", session->second, record);
         res.set_content("{}", "application/json");
         note = "(" + std::to_string(body["stats"].size()) + " records)";
       } else {
@@ -307,7 +312,8 @@ class Backend {
   Options o_;
   std::ofstream events_;
   std::mutex mu_;
-  std::set<std::string> sessions_;
+  std::map<std::string, int> sessions_;  // cookie value -> session number
+  long session_count_ = 0;
   long fault_count_ = 0;
   bool unauthorized_done_ = false;
   std::mt19937_64 rng_{std::random_device{}()};

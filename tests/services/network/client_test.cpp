@@ -7,7 +7,9 @@
 
 #include "services/network/recording_server.h"
 #include "services/network/engine_service_client.h"
+#include "services/network/messages.h"
 #include "support/service_fixture.h"
+#include "support/stats_server.h"
 
 using namespace Corvix;
 using namespace Corvix::Network;
@@ -242,6 +244,47 @@ TEST_F(ClientTest, VerbsAndTheUntypedOperations) {
   EXPECT_EQ(r.Failure, engine::WebFailure::BadRequest);
   EXPECT_TRUE(server.seen().empty());
   EXPECT_THROW(client.SetAuthToken("k", "v"), NotImplementedError);
+}
+
+// Each fault of the stats server, as the client reports it.
+TEST_F(ClientTest, StatsServerFaultsReachTheCallerAsTheirOwnOutcome) {
+  enum Outcome { kCompleted, kFailedNetwork, kTimedOut, kParseError };
+  struct Case {
+    std::vector<std::string> args;
+    Outcome outcome;
+    int32_t status;
+  } cases[] = {
+      {{"--fail-every", "1"}, kCompleted, 500},
+      {{"--unauthorized-once"}, kCompleted, 401},
+      {{"--html-every", "1"}, kParseError, 0},
+      {{"--drop-every", "1"}, kFailedNetwork, 0},
+      {{"--delay-ms", "1500"}, kTimedOut, 0},
+  };
+  for (const Case& c : cases) {
+    didovi::test::StatsServer server;
+    ASSERT_TRUE(server.Start(c.args));
+    EngineServiceClient client;
+    client.SetBaseUri(server.Url());
+    client.TimeoutMs = 300;
+    SessionsController::Create::Request session{{}, Session::FromDevice("didovi-test")};
+    ASSERT_EQ(Await(SessionsController::CreateAsync(client, session)).HttpStatusCode, 200);
+    StatsController::Create::Request batch{{}, {Stat{"E", std::nullopt, "2024-05-07T10:20:30.1234567Z", "1", {}}}};
+    const std::string what = c.args[0];
+    if (c.outcome == kParseError) {
+      EXPECT_THROW(Await(StatsController::CreateAsync(client, batch)), ResponseParseError) << what;
+      continue;
+    }
+    auto r = Await(StatsController::CreateAsync(client, batch));
+    EXPECT_EQ(r.StatusCode, c.outcome == kCompleted ? StatusCode::Completed : StatusCode::Failed) << what;
+    EXPECT_EQ(r.HttpStatusCode, c.status) << what;
+    if (c.outcome == kTimedOut) {
+      EXPECT_EQ(r.Failure, engine::WebFailure::TimedOut) << what;
+    }
+    if (c.outcome == kFailedNetwork) {
+      EXPECT_EQ(r.Failure, engine::WebFailure::Network) << what;
+      EXPECT_EQ(server.Records().size(), 1u) << "a dropped reply's records were stored";
+    }
+  }
 }
 
 }  // namespace

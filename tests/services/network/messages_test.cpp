@@ -45,7 +45,7 @@ const char* const kSessionBody =
 
 const char* const kStatsBody =
     R"({"stats":[)"
-    R"({"message":"Game_All","payload":{"Score":"1200","Sessions":"3"},"created_at":"2024-05-07T10:20:30.1234567Z",)"
+    R"({"message":"Game_All","payload":{"Sessions":"3","Score":"1200"},"created_at":"2024-05-07T10:20:30.1234567Z",)"
     R"("app_version":"1.0.0","type":"0"},)"
     R"({"message":"Menu_Shown","payload":null,"created_at":"2024-05-07T10:20:31.0000000Z","app_version":"1.0.0",)"
     R"("type":"0"},)"
@@ -174,6 +174,19 @@ TEST(StatRecord, RoundTripsKeepTextsPayloadAbsenceAndKind) {
   const auto big = Stat::Serialize(cases[3]);
   EXPECT_EQ(big[2], 0xC8);
   EXPECT_EQ(big[3], 0x01);
+}
+
+TEST(StatRecord, PayloadKeepsItsOrderAndARepeatedKeyKeepsTheLaterValue) {
+  const Stat s{"E", StatPayload{{"z", "1"}, {"a", "2"}, {"m", "3"}}, "t", "v", StatType::Event};
+  EXPECT_EQ(JSON::Serialize(s), R"({"message":"E","payload":{"z":"1","a":"2","m":"3"},"created_at":"t",)"
+                                R"("app_version":"v","type":"0"})");
+  const auto bytes = Stat::Serialize(s);
+  EXPECT_EQ(std::string(bytes.begin() + 10, bytes.begin() + 22), std::string("\x01z\x01" "1\x01" "a\x01" "2\x01m\x01" "3"));
+  // The same key twice in a record: one entry, the later value, in the first one's place.
+  const auto twice = Bytes({std::string("\x01\x00\x01" "E\x01v\x03\x00\x00\x00", 10), "\x01k\x01" "1",
+                            "\x01j\x01" "2", "\x01k\x01" "3", "\x01t"});
+  ByteReader r(twice.data(), twice.size());
+  EXPECT_EQ(Stat::Deserialize(r), (Stat{"E", StatPayload{{"k", "3"}, {"j", "2"}}, "t", "v", StatType::Event}));
 }
 
 TEST(StatRecord, DamagedRecordsThrowAndNeverReadPastTheirEnd) {
