@@ -38,6 +38,13 @@ struct SceneSettings {
   bool push_initialize_on_start = true;
   float push_initialization_delay = 4;
   std::string server_address;  // the statistics back end (empty: none)
+
+  // GIF hosting uploads (empty: none; nothing in the game calls them).
+  std::string giphy_upload_url;    // where the upload form goes
+  std::string giphy_page_url;      // an uploaded GIF's address is this + its id
+  std::string giphy_beta_api_key;  // the service's public key
+  std::string giphy_user_name;     // the account's, with its production key
+  std::string giphy_api_key;
 };
 
 }  // namespace didovi

@@ -42,8 +42,9 @@ TEST_F(ReplayTest, QuietBoardAfterTheStopDelayKeepsTheClip) {
   EXPECT_FALSE(Recording());
   EXPECT_TRUE(host->has_gif_clip);
   EXPECT_FALSE(host->game->gif_export_started);
-  // The desktop recorder captures no frames, so there is nothing worth sharing.
-  EXPECT_FALSE(host->CanShareGIF());
+  // 1.5 s at 7 pictures a second (black ones: the headless run has no picture).
+  EXPECT_GE(host->gif_last_frame_count, 9);
+  EXPECT_TRUE(host->CanShareGIF());
 }
 
 TEST_F(ReplayTest, ReleaseWhileAStopIsPendingDiscardsAndRestartsTwoFramesLater) {
