@@ -25,7 +25,10 @@ struct GifEncodeSettings {
   int quality = 85;      // 1..100, the target quality of the colour reduction
   int speed = 6;         // libimagequant's speed, 1 (best) .. 10 (fastest)
   float dithering = 1.0f;
-  int tolerance = 2;     // per channel, 0..255
+  // Per channel, 0..255. 0: only pixels that are exactly as before show
+  // through; on game pictures that keeps the quality of whole frames at a
+  // fraction of their size, where a tolerance saves little and costs detail.
+  int tolerance = 0;
   int threads = 0;       // quantising threads; 0 = up to 4 by the machine
 };
 
