@@ -17,29 +17,33 @@ namespace didovi {
 // ============================================================================
 
 bool GifFrame::Pack(const uint8_t* top, ptrdiff_t stride, int w, int h) {
-  // Deflated into a scratch buffer of the packing thread first, so a frame
-  // keeps only what its picture needs.
-  thread_local std::vector<uint8_t> scratch;
   width = w;
   height = h;
-  const uLong raw = static_cast<uLong>(w) * h * 4;
-  if (scratch.size() < compressBound(raw)) scratch.resize(compressBound(raw));
+  packed.clear();
   z_stream z{};
   // Level 1: a game picture is mostly flat colour, and speed counts more here.
   if (deflateInit(&z, 1) != Z_OK) return false;
-  z.next_out = scratch.data();
-  z.avail_out = static_cast<uInt>(scratch.size());
+  // Out through a small buffer, so a frame keeps only what its picture needs.
+  uint8_t chunk[16384];
+  auto run = [&](int flush) {
+    int rc;
+    do {
+      z.next_out = chunk;
+      z.avail_out = sizeof chunk;
+      rc = deflate(&z, flush);
+      packed.insert(packed.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+    } while (z.avail_out == 0 && rc != Z_STREAM_END);
+    return rc;
+  };
   int rc = Z_OK;
-  for (int y = 0; y < h && rc == Z_OK; ++y) {
+  for (int y = 0; y < h && rc != Z_STREAM_ERROR; ++y) {
     z.next_in = const_cast<Bytef*>(top + stride * y);
     z.avail_in = static_cast<uInt>(w) * 4;
-    rc = deflate(&z, y + 1 == h ? Z_FINISH : Z_NO_FLUSH);
+    rc = run(Z_NO_FLUSH);
   }
-  if (h <= 0) rc = deflate(&z, Z_FINISH);
-  const bool ok = rc == Z_STREAM_END;
-  packed.assign(scratch.data(), scratch.data() + z.total_out);
+  if (rc != Z_STREAM_ERROR) rc = run(Z_FINISH);
   deflateEnd(&z);
-  return ok;
+  return rc == Z_STREAM_END;
 }
 
 bool GifFrame::Unpack(uint8_t* rgba) const {

@@ -118,7 +118,7 @@ class GifRecorder {
   const std::shared_ptr<GifFramePool>& pool() const { return pool_; }
 
  private:
-  static constexpr int kRawSlots = 3;
+  static constexpr int kRawSlots = 2;
   struct Raw {
     std::vector<uint8_t> rgba;
     uint32_t generation = 0;
