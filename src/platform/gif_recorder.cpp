@@ -167,10 +167,11 @@ void GifRecorder::OnPicture(uint32_t generation, const engine::Picture& p) {
   if (generation != generation_ || !recording_ || p.top == nullptr) return;
   if (p.width != width_ || p.height != height_) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  // The packer needs about a fiftieth of the time between pictures; a slot
-  // is free long before the next one comes unless the machine is starved.
+  // The packer needs about a thirtieth of the time between pictures, so a
+  // slot is free long before the next picture comes; only a starved machine
+  // waits here, and past the limit the picture is dropped.
   int slot = -1;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   while (slot < 0) {
     for (int i = 0; i < kRawSlots && slot < 0; ++i)
       if (!raw_[i].busy) slot = i;

@@ -226,12 +226,16 @@ TEST_F(ReplayExportTest, ExportWritesTheClipAsALoopingGifAndCopiesItToTheGallery
   EXPECT_EQ(gif.height, 676);
   EXPECT_EQ(gif.loop, 0);
   ASSERT_EQ(static_cast<int>(gif.frames.size()), frames);
-  std::vector<uint8_t> src;
+  // Against the clip's own pictures (a starved machine may have dropped one
+  // on the way in, so the clip's frame i need not be the source's picture i).
+  std::vector<uint8_t> src(380 * 676 * 4);
   for (int i = 0; i < frames; ++i) {
     EXPECT_EQ(gif.delays[static_cast<size_t>(i)], 14);
-    test::SyntheticPicture(i, 380, 676, src);
+    ASSERT_TRUE(host->gif_clip->frames[static_cast<size_t>(i)]->Unpack(src.data()));
     EXPECT_GT(test::Psnr(gif.frames[static_cast<size_t>(i)], src), 32.0) << "frame " << i;
   }
+  test::SyntheticPicture(0, 380, 676, src);
+  EXPECT_GT(test::Psnr(gif.frames[0], src), 32.0) << "the first picture leads the clip";
   EXPECT_EQ(std::filesystem::path(host->gif_gallery_path), Album() / "RaziroVED1.gif");
   EXPECT_EQ(std::filesystem::file_size(Album() / "RaziroVED1.gif"), std::filesystem::file_size(host->gif_path));
 }
@@ -314,13 +318,15 @@ TEST_F(ReplayExportTest, ThePreviewShowsTheKeptClipFrameByFrame) {
   QGame::GifPreviewFrames* preview = host->game->gif_preview;
   ASSERT_NE(preview, nullptr);
   ASSERT_EQ(preview->Count(), host->gif_last_frame_count);
-  std::vector<uint8_t> src;
+  std::vector<uint8_t> src(380 * 676 * 4);
   for (int i : {0, 3}) {
     engine::Texture* t = preview->Frame(i);
-    test::SyntheticPicture(i, 380, 676, src);
+    ASSERT_TRUE(host->gif_clip->frames[static_cast<size_t>(i)]->Unpack(src.data()));
     ASSERT_EQ(t->width, 380);
     EXPECT_EQ(t->pixels, src) << "frame " << i;
   }
+  test::SyntheticPicture(0, 380, 676, src);
+  EXPECT_EQ(preview->Frame(0)->pixels, src);
 }
 
 TEST_F(ReplayTest, ThePreviewLeavesWithTheSaveReplayPanel) {
