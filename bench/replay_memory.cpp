@@ -18,6 +18,7 @@
 #include "engine/sdl/sdl_backend.h"
 #include "host/engine_manager.h"
 #include "host/game_scene.h"
+#include "platform/gif_recorder.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ void BM_WindowRunWithKeptClipAndFullBuffer(benchmark::State& state) {
     host->StopRecordingNow();
     host->gif_last_frame_count = static_cast<int32_t>(host->gif_clip->frames.size());
     state.counters["clip_frames"] = host->gif_last_frame_count;
+    double packed = 0;
+    for (const didovi::GifFrame* f : host->gif_clip->frames) packed += static_cast<double>(f->packed.capacity());
+    state.counters["clip_mb"] = packed / (1024.0 * 1024.0);
+    state.counters["with_clip_mb"] = StatusMegabytes("VmRSS:");
     host->game->gif_fade = 1;  // the preview cycles through the kept clip
     host->StartRecording();
     frames(9 * 60);

@@ -19,29 +19,30 @@ namespace didovi {
 bool GifFrame::Pack(const uint8_t* top, ptrdiff_t stride, int w, int h) {
   width = w;
   height = h;
-  packed.clear();
+  const uLong raw = static_cast<uLong>(w) * h * 4;
+  // Deflated into a scratch buffer of the packing thread, left uninitialised
+  // so that only the pages deflate writes are ever touched; the frame then
+  // keeps exactly what its picture needs.
+  thread_local std::unique_ptr<uint8_t[]> scratch;
+  thread_local uLong scratch_size = 0;
+  if (scratch_size < compressBound(raw)) {
+    scratch_size = compressBound(raw);
+    scratch.reset(new uint8_t[scratch_size]);
+  }
   z_stream z{};
-  // Level 1: a game picture is mostly flat colour, and speed counts more here.
-  if (deflateInit(&z, 1) != Z_OK) return false;
-  // Out through a small buffer, so a frame keeps only what its picture needs.
-  uint8_t chunk[16384];
-  auto run = [&](int flush) {
-    int rc;
-    do {
-      z.next_out = chunk;
-      z.avail_out = sizeof chunk;
-      rc = deflate(&z, flush);
-      packed.insert(packed.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-    } while (z.avail_out == 0 && rc != Z_STREAM_END);
-    return rc;
-  };
+  // Level 6: about a fifth smaller than the fastest level on game pictures,
+  // for a few milliseconds of this thread's time per picture.
+  if (deflateInit(&z, 6) != Z_OK) return false;
+  z.next_out = scratch.get();
+  z.avail_out = static_cast<uInt>(scratch_size);
   int rc = Z_OK;
-  for (int y = 0; y < h && rc != Z_STREAM_ERROR; ++y) {
+  for (int y = 0; y < h && rc == Z_OK; ++y) {
     z.next_in = const_cast<Bytef*>(top + stride * y);
     z.avail_in = static_cast<uInt>(w) * 4;
-    rc = run(Z_NO_FLUSH);
+    rc = deflate(&z, Z_NO_FLUSH);
   }
-  if (rc != Z_STREAM_ERROR) rc = run(Z_FINISH);
+  if (rc == Z_OK) rc = deflate(&z, Z_FINISH);
+  packed.assign(scratch.get(), scratch.get() + z.total_out);
   deflateEnd(&z);
   return rc == Z_STREAM_END;
 }

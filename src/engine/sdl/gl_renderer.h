@@ -62,7 +62,7 @@ class GlRenderer {
   // Returns the slot, or -1 when every slot is busy. Later frames ask
   // ReadbackArrived (which waits only when `force`), then MapReadback gives
   // the bottom-up RGBA rows until FinishReadback frees the slot.
-  static constexpr int kReadbackSlots = 3;
+  static constexpr int kReadbackSlots = 2;
   int StartReadback(PixelRect source, int width, int height);
   bool ReadbackBusy(int slot) const { return slot >= 0 && slot < kReadbackSlots && readback_[slot].fence != nullptr; }
   bool ReadbackArrived(int slot, bool force);
