@@ -2,6 +2,8 @@
 #include "engine/files.h"
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +135,28 @@ bool Files::MakeDirs(const std::string& folder) {
   }
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Files::RemoveStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp.";
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(it->path(), time_ec);
+    if (time_ec || now - written < std::chrono::minutes(1)) continue;
+    if (fs::remove(it->path(), time_ec)) {
+      log::Info("Removed an unfinished write: " + name);
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine

@@ -21,6 +21,10 @@ class Files {
   static bool Exists(const std::string& path);
   static bool Delete(const std::string& path);
   static bool MakeDirs(const std::string& folder);
+  // Removes the temp files that writes of `path` killed half-way left beside
+  // it ("<name>.tmp.<pid>.<n>") once they are a minute old (no write still in
+  // progress owns them). Returns how many went.
+  static int RemoveStaleTemps(const std::string& path);
 };
 
 }  // namespace engine
