@@ -139,9 +139,10 @@ class EngineManager : public Corvix::Application {
   void OnGifExportFailed(const std::string& error);
   // "DIDOVI_<month>_<day>_<hour>_<second>" from a local date and time.
   static std::string ExportFileName(const engine::DateTime& local);
-  // Uploads of the exported file to the GIF hosting service, with the beta
-  // key (the service's public one, a setting) or with the account's user
-  // name and production key (settings too).
+  // Uploads of the exported file (gif_path) to the GIF hosting service, with
+  // the beta key (the service's public one, a setting) or with the account's
+  // user name and production key (settings too); `content` is the upload's
+  // tags. Progress goes to gif_progress like the export's.
   void UploadToGiphyWithBetaKey(const std::string& content);
   void UploadToGiphyWithProductionKey(const std::string& content);
   void OnGiphyUploadProgress(float progress);
