@@ -86,7 +86,12 @@ bool CheckSingletons(std::string* error) {
 
 void ApplySettingsFile(SceneSettings& s) {
   using engine::SettingsFile;
-  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful}});
+  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful},
+                                        {"GiphyUploadUrl", &s.giphy_upload_url},
+                                        {"GiphyPageUrl", &s.giphy_page_url},
+                                        {"GiphyBetaApiKey", &s.giphy_beta_api_key},
+                                        {"GiphyUserName", &s.giphy_user_name},
+                                        {"GiphyApiKey", &s.giphy_api_key}});
   SettingsFile::Apply("EngineRenderLayer", {{"X_QUADS_MIN", &s.layer_quads_min},
                                             {"X_QUADS_STEP", &s.layer_quads_step},
                                             {"X_STEPS", &s.layer_steps}});

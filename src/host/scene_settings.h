@@ -48,6 +48,13 @@ struct SceneSettings {
   std::string appsflyer_android_package_name;
   std::string appsflyer_dev_key;
   bool appsflyer_is_debug_configuration = false;
+
+  // GIF hosting uploads (empty: none; nothing in the game calls them).
+  std::string giphy_upload_url;    // where the upload form goes
+  std::string giphy_page_url;      // an uploaded GIF's address is this + its id
+  std::string giphy_beta_api_key;  // the service's public key
+  std::string giphy_user_name;     // the account's, with its production key
+  std::string giphy_api_key;
 };
 
 }  // namespace didovi
