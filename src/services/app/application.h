@@ -12,11 +12,11 @@
 // more than five minutes unseen) join here with the analytics front end.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/scene.h"
+#include "services/analytics/event_params.h"
 
 namespace Corvix {
 
@@ -36,7 +36,7 @@ class Application : public engine::Component {
 
   bool FirstStartup() const { return first_startup_; }
   int64_t SessionTimeout = 300000;  // milliseconds
-  std::map<std::string, std::string> startupEventAnalyticsParameters;
+  Analytics::EventParams startupEventAnalyticsParameters;
   float sessionDelta = 0;           // seconds to the next heartbeat
   std::vector<int32_t> SessionStartReportIndexes{1, 2, 3, 4};
 
