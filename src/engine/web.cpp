@@ -2,38 +2,57 @@
 //
 // All curl calls happen on the main thread: Start adds an easy handle to
 // the multi handle, Poll (once per frame) lets curl move every transfer
-// along and completes the finished ones. Only http and https are allowed,
-// TLS peers and host names are verified and redirects are not followed. A
-// reply with any status is a reply; network_error means no reply came.
+// along and completes the finished ones. Only http and https and the five
+// methods are allowed, TLS peers and host names are verified and redirects
+// are not followed. A reply with any status is a reply; network_error means
+// no usable reply came (and `failure` says why: a time-out, a body over the
+// cap, a connection that failed).
 #include "engine/web.h"
 
 #include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
 #include <mutex>
+#include <string_view>
 
 #include "engine/log.h"
 
 namespace engine {
 
+bool SameHeaderName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 std::string WebRequest::ResponseHeader(const std::string& name) const {
-  auto same = [](const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-  };
   for (const auto& [k, v] : response_headers)
-    if (same(k, name)) return v;
+    if (SameHeaderName(k, name)) return v;
   return "";
 }
+
+void WebRequest::SetJsonBody(std::string json) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (std::string_view(json).substr(0, kBom.size()) == kBom) json.erase(0, kBom.size());
+  body = std::move(json);
+  std::erase_if(headers, [](const auto& h) { return SameHeaderName(h.first, "Content-Type"); });
+  headers.emplace_back("Content-Type", "application/json");
+}
+
+bool IsAllowedMethod(const std::string& method) {
+  return method == "GET" || method == "POST" || method == "PUT" || method == "DELETE" || method == "HEAD";
+}
+
+bool MethodSendsBody(const std::string& method) { return method == "POST" || method == "PUT"; }
 
 namespace {
 
 WebSettings g_settings;
 
-void Fail(WebRequest& r, const std::string& why) {
+void Fail(WebRequest& r, const std::string& why, WebFailure failure = WebFailure::Network) {
   r.network_error = true;
+  r.failure = failure;
   r.error = why;
   r.status = 0;
   r.done = true;
@@ -58,9 +77,16 @@ class CurlTransport : public WebTransport {
 
   void Start(std::shared_ptr<WebRequest> req) override {
     if (!AllowedScheme(req->url)) {
-      Fail(*req, "unsupported URL (only http and https): " + req->url);
+      Fail(*req, "unsupported URL (only http and https): " + req->url, WebFailure::BadRequest);
       return;
     }
+    if (!IsAllowedMethod(req->method)) {
+      Fail(*req, "unsupported method \"" + req->method + "\" (only GET, POST, PUT, DELETE and HEAD)",
+           WebFailure::BadRequest);
+      return;
+    }
+    // Only POST and PUT carry a body.
+    if (!MethodSendsBody(req->method)) req->body.clear();
     auto t = std::make_unique<Transfer>();
     t->req = req;
     CURL* e = curl_easy_init();
@@ -76,8 +102,10 @@ class CurlTransport : public WebTransport {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, g_settings.connect_timeout_ms);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, g_settings.total_timeout_ms);
+    auto pick = [](long own, long global) { return own > 0 ? own : global; };
+    t->max_body = static_cast<size_t>(std::max(0L, pick(req->max_response_bytes, g_settings.max_response_bytes)));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, pick(req->connect_timeout_ms, g_settings.connect_timeout_ms));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, pick(req->total_timeout_ms, g_settings.total_timeout_ms));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlTransport::OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -89,18 +117,25 @@ class CurlTransport : public WebTransport {
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
 
     const std::string& m = req->method;
-    if (m == "GET" && req->body.empty()) {
+    t->headers = curl_slist_append(nullptr, "Expect:");
+    if (m == "GET") {
       curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (m == "HEAD") {
       curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (m == "DELETE") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else if (req->chunked) {
+      // The body goes out through the read callback, in chunks.
+      curl_easy_setopt(e, m == "PUT" ? CURLOPT_UPLOAD : CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlTransport::OnRead);
+      curl_easy_setopt(e, CURLOPT_READDATA, t.get());
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
+      t->headers = curl_slist_append(t->headers, "Transfer-Encoding: chunked");
     } else {
-      if (!req->body.empty() || m == "POST" || m == "PUT" || m == "PATCH") {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req->body.c_str());
-      }
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req->body.size()));
+      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req->body.c_str());
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
     }
-    t->headers = curl_slist_append(nullptr, "Expect:");
     for (const auto& [k, v] : req->headers) {
       // Header text must not break the request apart.
       if (k.find_first_of("\r\n:") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) {
@@ -137,11 +172,14 @@ class CurlTransport : public WebTransport {
         r.status = status;
         r.upload_progress = r.download_progress = 1;
         r.done = true;
+      } else if (t->too_large) {
+        r.response_body.clear();
+        Fail(r, "reply body larger than " + std::to_string(t->max_body) + " bytes", WebFailure::TooLarge);
       } else {
         std::string why = curl_easy_strerror(code);
         if (t->errbuf[0]) why += std::string(": ") + t->errbuf;
         r.response_body.clear();
-        Fail(r, why);
+        Fail(r, why, code == CURLE_OPERATION_TIMEDOUT ? WebFailure::TimedOut : WebFailure::Network);
       }
       curl_multi_remove_handle(multi_, t->easy);
       transfers_.erase(it);
@@ -172,6 +210,9 @@ class CurlTransport : public WebTransport {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
+    size_t max_body = 0;
+    bool too_large = false;
+    size_t sent = 0;  // bytes of a chunked body handed to curl
     ~Transfer() {
       if (easy) curl_easy_cleanup(easy);
       if (headers) curl_slist_free_all(headers);
@@ -180,8 +221,22 @@ class CurlTransport : public WebTransport {
 
   static size_t OnBody(char* p, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->req->response_body.append(p, size * n);
+    std::string& body = t->req->response_body;
+    if (size * n > t->max_body - std::min(t->max_body, body.size())) {
+      t->too_large = true;
+      return 0;  // curl stops the transfer
+    }
+    body.append(p, size * n);
     return size * n;
+  }
+
+  static size_t OnRead(char* p, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::string& body = t->req->body;
+    const size_t count = std::min(size * n, body.size() - t->sent);
+    body.copy(p, count, t->sent);
+    t->sent += count;
+    return count;
   }
 
   static size_t OnHeader(char* p, size_t size, size_t n, void* user) {
@@ -230,6 +285,7 @@ CurlTransport& Curl() {
 std::shared_ptr<WebRequest> Web::Send(WebRequest request) {
   auto req = std::make_shared<WebRequest>(std::move(request));
   req->done = req->network_error = req->aborted = false;
+  req->failure = WebFailure::None;
   req->error.clear();
   req->status = 0;
   req->response_body.clear();

@@ -4,8 +4,16 @@
 // transport fills it in as it goes and sets `done` on the main thread.
 // Routines wait with `co_await WaitWeb(req)`, tasks with `co_await Web::Fetch(req)`.
 // A reply with any HTTP status (a 500 too) is a reply: network_error is set
-// only when no reply came (refused, DNS, TLS, time-out, bad URL). Only http
-// and https; TLS is verified; redirects are not followed.
+// only when no usable reply came (refused, DNS, TLS, time-out, bad URL, a
+// reply body over the cap), and `failure` says which. Only http and https;
+// TLS is verified; redirects are not followed.
+//
+// Methods are GET, POST, PUT, DELETE and HEAD; any other is refused before
+// anything is sent. GET, DELETE and HEAD never send a body (one given is
+// dropped). SetJsonBody gives a request its JSON text without a byte-order
+// mark and with "Content-Type: application/json". Every request has a connect
+// and a total time-out and a cap on its reply body: its own when set (> 0),
+// else Web::settings()'s.
 //
 // The real transport is libcurl's multi interface, driven once per frame
 // from the main thread; tests may install a fake transport.
@@ -22,15 +30,29 @@ namespace engine {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Why a request gave no usable reply.
+enum class WebFailure {
+  None,          // a reply came (any HTTP status)
+  Network,       // refused, DNS, TLS, connection lost, aborted
+  TimedOut,      // the connect or the total time-out ran out
+  TooLarge,      // the reply body grew past the cap
+  BadRequest,    // refused before sending: method, scheme or address
+};
+
 struct WebRequest {
   // Request.
   std::string method = "GET";
   std::string url;
   std::string body;
   Headers headers;
+  bool chunked = false;          // send the body with chunked transfer encoding
+  long connect_timeout_ms = 0;   // 0: Web::settings()
+  long total_timeout_ms = 0;     // 0: Web::settings()
+  long max_response_bytes = 0;   // 0: Web::settings()
   // Response.
   bool done = false;
   bool network_error = false;
+  WebFailure failure = WebFailure::None;
   std::string error;
   long status = 0;
   std::string response_body;
@@ -40,7 +62,17 @@ struct WebRequest {
 
   // First response header of that name (case-insensitive), or "".
   std::string ResponseHeader(const std::string& name) const;
+  // Sets the body to this JSON text (a leading UTF-8 byte-order mark removed)
+  // and the one "Content-Type" header to "application/json".
+  void SetJsonBody(std::string json);
 };
+
+// True for the methods the transport sends: GET, POST, PUT, DELETE, HEAD.
+bool IsAllowedMethod(const std::string& method);
+// True for the methods that carry a body: POST and PUT.
+bool MethodSendsBody(const std::string& method);
+// Case-insensitive ASCII comparison of header names.
+bool SameHeaderName(const std::string& a, const std::string& b);
 
 class WebTransport {
  public:
@@ -56,6 +88,7 @@ class WebTransport {
 struct WebSettings {
   long connect_timeout_ms = 10000;
   long total_timeout_ms = 30000;
+  long max_response_bytes = 64L << 20;
 };
 
 class Web {

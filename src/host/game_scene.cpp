@@ -15,6 +15,7 @@
 #include "host/push_notifications.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/service_trackers.h"
+#include "services/network/engine_service_client_host.h"
 
 namespace didovi {
 
@@ -72,6 +73,7 @@ bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
+  Require<Corvix::Network::EngineServiceClientHost>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -121,6 +123,7 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
 
+  engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
   BuildAnalytics(settings);
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");

@@ -8,6 +8,7 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
+//   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "Analytics"         the analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "engine/routine.h"
@@ -46,6 +47,26 @@ class WebTest : public EngineTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       res.set_content("late", "text/plain");
     });
+    // What the last request carried, for the body and header checks.
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(seen_mu_);
+      seen_method_ = req.method;
+      seen_body_ = req.body;
+      seen_content_type_ = req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)";
+      seen_length_ = req.has_header("Content-Length") ? req.get_header_value("Content-Length") : "(none)";
+      seen_encoding_ = req.get_header_value("Transfer-Encoding");
+      res.set_content("seen", "text/plain");
+    };
+    for (const char* path : {"/seen"}) {
+      server_.Get(path, record);
+      server_.Post(path, record);
+      server_.Put(path, record);
+      server_.Delete(path, record);
+      server_.Patch(path, record);
+    }
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(5000, 'x'), "text/plain");
+    });
     server_.set_keep_alive_max_count(1);  // no idle connection holds stop() up
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -71,6 +92,8 @@ class WebTest : public EngineTest {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
+  std::mutex seen_mu_;
+  std::string seen_method_, seen_body_, seen_content_type_, seen_length_, seen_encoding_;
 };
 
 TEST_F(WebTest, GetGivesStatusBodyAndHeaders) {
@@ -223,4 +246,106 @@ TEST_F(WebTest, AbortEndsTheRequestAsANetworkError) {
   EXPECT_TRUE(req->network_error);
   EXPECT_EQ(Web::transport().Active(), 0);
 }
+}  // namespace
+
+namespace {
+
+TEST_F(WebTest, MethodsOutsideTheFiveAreRefusedUnsent) {
+  for (const char* method : {"PATCH", "OPTIONS", "", "get", "GET /x HTTP/1.1\r\nX:"}) {
+    WebRequest r;
+    r.method = method;
+    r.url = Url("/seen");
+    auto req = Web::Send(r);
+    EXPECT_TRUE(req->done) << method;
+    EXPECT_TRUE(req->network_error) << method;
+    EXPECT_EQ(req->failure, WebFailure::BadRequest) << method;
+  }
+  Frames(3);
+  EXPECT_EQ(seen_method_, "");  // nothing reached the server
+  EXPECT_EQ(Web::transport().Active(), 0);
+}
+
+TEST_F(WebTest, JsonBodyHasOneJsonContentTypeAndNoByteOrderMark) {
+  WebRequest r;
+  r.method = "POST";
+  r.url = Url("/seen");
+  r.headers = {{"content-type", "text/plain"}};
+  r.SetJsonBody("\xEF\xBB\xBF{\"a\":1}");
+  auto req = Run(r);
+  ASSERT_EQ(req->status, 200) << req->error;
+  EXPECT_EQ(seen_body_, "{\"a\":1}");
+  EXPECT_EQ(seen_content_type_, "application/json");
+}
+
+TEST_F(WebTest, GetAndDeleteSendNoBodyPostAndPutDo) {
+  struct Case {
+    const char* method;
+    bool body;
+  };
+  for (Case c : {Case{"GET", false}, Case{"DELETE", false}, Case{"POST", true}, Case{"PUT", true}}) {
+    WebRequest r;
+    r.method = c.method;
+    r.url = Url("/seen");
+    r.SetJsonBody("{\"x\":2}");
+    auto req = Run(r);
+    ASSERT_EQ(req->status, 200) << c.method << " " << req->error;
+    EXPECT_EQ(seen_method_, c.method);
+    EXPECT_EQ(seen_body_, c.body ? "{\"x\":2}" : "") << c.method;
+    if (!c.body) {
+      EXPECT_TRUE(seen_length_ == "(none)" || seen_length_ == "0") << c.method << " " << seen_length_;
+    }
+  }
+}
+
+TEST_F(WebTest, ChunkedBodyArrivesWhole) {
+  for (const char* method : {"POST", "PUT"}) {
+    WebRequest r;
+    r.method = method;
+    r.url = Url("/seen");
+    r.chunked = true;
+    std::string big(100000, 'b');
+    r.SetJsonBody("\"" + big + "\"");
+    auto req = Run(r);
+    ASSERT_EQ(req->status, 200) << method << " " << req->error;
+    EXPECT_EQ(seen_encoding_, "chunked") << method;
+    EXPECT_EQ(seen_body_, "\"" + big + "\"") << method;
+  }
+}
+
+TEST_F(WebTest, OwnTimeOutIsToldApartFromARefusedConnection) {
+  WebRequest r;
+  r.url = Url("/slow");
+  r.total_timeout_ms = 200;  // the global 30 s would wait for the reply
+  auto req = Run(r);
+  ASSERT_TRUE(req->done);
+  EXPECT_TRUE(req->network_error);
+  EXPECT_EQ(req->failure, WebFailure::TimedOut) << req->error;
+
+  server_.stop();
+  thread_.join();
+  WebRequest refused;
+  refused.url = Url("/ok");
+  req = Run(refused);
+  EXPECT_TRUE(req->network_error);
+  EXPECT_EQ(req->failure, WebFailure::Network) << req->error;
+}
+
+TEST_F(WebTest, ReplyBodyOverTheCapIsAFailureNotATruncatedReply) {
+  WebRequest r;
+  r.url = Url("/big");
+  r.max_response_bytes = 4999;
+  auto req = Run(r);
+  EXPECT_TRUE(req->network_error);
+  EXPECT_EQ(req->failure, WebFailure::TooLarge);
+  EXPECT_EQ(req->response_body, "");
+  r.max_response_bytes = 5000;
+  req = Run(r);
+  EXPECT_EQ(req->failure, WebFailure::None) << req->error;
+  EXPECT_EQ(req->response_body.size(), 5000u);
+  Web::settings().max_response_bytes = 100;  // the global cap when the request sets none
+  r.max_response_bytes = 0;
+  req = Run(r);
+  EXPECT_EQ(req->failure, WebFailure::TooLarge);
+}
+
 }  // namespace
