@@ -14,6 +14,7 @@
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/corvix_analytics_tracker.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
 
@@ -48,6 +49,11 @@ const TrackerKind kTrackerKinds[] = {
 // takes the trackers it finds there at its creation.
 void BuildAnalytics(const SceneSettings& settings) {
   engine::SceneObject* obj = engine::Scene::CreateObject("Analytics");
+  if (!settings.stats_server_url.empty()) {
+    obj->AddComponent<Corvix::Analytics::CorvixAnalyticsTracker>(Corvix::Analytics::CorvixAnalyticsTracker::Settings{
+        settings.stats_server_url, settings.stats_app_id, settings.stats_use_binary_queue,
+        settings.stats_enable_debug_logs, settings.stats_emulate_no_internet});
+  }
   for (const std::string& name : settings.analytics_trackers) {
     const TrackerKind* kind = nullptr;
     for (const TrackerKind& k : kTrackerKinds)
@@ -88,6 +94,11 @@ void ApplySettingsFile(SceneSettings& s) {
   SettingsFile::Apply("PushNotifications", {{"AppId", &s.push_app_id},
                                             {"initializeOnStart", &s.push_initialize_on_start},
                                             {"initializationDelay", &s.push_initialization_delay}});
+  SettingsFile::Apply("CorvixAnalyticsTracker", {{"ServerUrl", &s.stats_server_url},
+                                                 {"AppId", &s.stats_app_id},
+                                                 {"UseBinaryQueue", &s.stats_use_binary_queue},
+                                                 {"EnableDebugLogs", &s.stats_enable_debug_logs},
+                                                 {"EmulateNoInternet", &s.stats_emulate_no_internet}});
   SettingsFile::Apply("VantrelAnalytics", {{"Trackers", &s.analytics_trackers}});
   SettingsFile::Apply("AppsFlyerAnalyticsTracker",
                       {{"AppsflyerAppleId", &s.appsflyer_apple_id},
