@@ -11,12 +11,14 @@
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/corvix_analytics_tracker.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
+#include "ui/screen_manager.h"
 
 namespace didovi {
 
@@ -80,6 +82,7 @@ bool CheckSingletons(std::string* error) {
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
   Require<Corvix::Network::EngineServiceClientHost>(missing);
+  Require<ScreenManager>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -136,6 +139,10 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
 
   engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
   BuildAnalytics(settings);
+  // Watches the screen's width and orientation (default thresholds: no
+  // device counts as wide, so it rotates nothing).
+  engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();

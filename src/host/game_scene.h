@@ -11,6 +11,8 @@
 //   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "Analytics"         the analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
+//   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a
