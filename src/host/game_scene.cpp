@@ -18,6 +18,7 @@
 #include "services/analytics/corvix_analytics_tracker.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
+#include "services/storage/remote_config.h"
 #include "ui/screen_manager.h"
 
 namespace didovi {
@@ -48,7 +49,8 @@ const TrackerKind kTrackerKinds[] = {
 };
 
 // The "Analytics" object: its trackers first, then the front end, which
-// takes the trackers it finds there at its creation.
+// takes the trackers it finds there at its creation. The statistics back
+// end's tracker comes first, and only when its ServerUrl is set.
 void BuildAnalytics(const SceneSettings& settings) {
   engine::SceneObject* obj = engine::Scene::CreateObject("Analytics");
   if (!settings.stats_server_url.empty()) {
@@ -139,6 +141,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
 
   engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
   BuildAnalytics(settings);
+  // Fetches the tuning values for the next launch once the tracker has a session.
+  engine::Scene::CreateObject("RemoteConfig")->AddComponent<Corvix::RemoteConfig>();
   // Watches the screen's width and orientation (default thresholds: no
   // device counts as wide, so it rotates nothing).
   engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();

@@ -9,8 +9,10 @@
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
 //   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
-//   "Analytics"         the analytics trackers the settings name, in order,
+//   "Analytics"         CorvixAnalyticsTracker (only with a ServerUrl), the
+//                       analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "RemoteConfig"      RemoteConfig (fetches the next launch's tuning values)
 //   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
