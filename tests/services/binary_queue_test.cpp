@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/binary_queue_model.h"
+#include "engine/engine_fixture.h"
 #include "engine/files.h"
 #include "services/analytics/binary_queue.h"
 
@@ -17,14 +18,9 @@ using Corvix::BinaryQueue;
 
 namespace {
 
-std::string TempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "didovi-bq-XXXXXX").string();
-  return ::mkdtemp(templ.data());
-}
-
 class BinaryQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override { path_ = TempDir() + "/cvx_analytics_binary_queue"; }
+  void SetUp() override { path_ = enginetest::MakeTempDir("bq") + "/cvx_analytics_binary_queue"; }
   void TearDown() override { std::filesystem::remove_all(std::filesystem::path(path_).parent_path()); }
 
   std::string Bytes() const {

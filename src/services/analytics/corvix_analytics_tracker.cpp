@@ -335,7 +335,10 @@ engine::Routine CorvixAnalyticsTracker::SendLoop(int delayMs) {
       if (!settings_.EmulateNoInternet) {
         Network::StatsController::Create::Request request;
         for (size_t i = 0; i < n; ++i) request.stats.push_back(events_[i].stat);
-        const auto reply = co_await Network::StatsController::CreateAsync(*service_client_, std::move(request));
+        // (The task in a statement of its own: g++ 12 mishandles temporaries
+        // with destructors inside a co_await expression.)
+        auto sending = Network::StatsController::CreateAsync(*service_client_, std::move(request));
+        const auto reply = co_await sending;
         if (reply.HttpStatusCode == 200) {
           // Only this loop removes records, so the head is still the batch.
           DropFromFile(n);
@@ -375,7 +378,8 @@ engine::Task<> CorvixAnalyticsTracker::CreateSession() {
   if (answer->answered) request.session.AdId = answer->id;
 
   // The outcome is not examined: a refused session comes back as a 401 on a batch.
-  co_await Network::SessionsController::CreateAsync(*service_client_, std::move(request));
+  auto sending = Network::SessionsController::CreateAsync(*service_client_, std::move(request));
+  co_await sending;
   needToCreateSession = false;
   if (!sessionCreatedTCS.IsSet()) sessionCreatedTCS.Set();
 }

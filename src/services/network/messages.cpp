@@ -231,12 +231,22 @@ void from_json(const Json& j, StatsController::Create::Request& r) {
 
 engine::Task<SessionsController::Create::Response> SessionsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  co_return co_await client.SendAsync<Create::Response>(Path, HttpMethod::POST, request.value_or(Create::Request{}));
+  // The task is made in a statement of its own: g++ 12 mishandles temporaries
+  // with destructors inside a co_await expression.
+  engine::Task<Create::Response> sending =
+      client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
+  Create::Response response = co_await sending;
+  co_return response;
 }
 
 engine::Task<StatsController::Create::Response> StatsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  co_return co_await client.SendAsync<Create::Response>(Path, HttpMethod::POST, request.value_or(Create::Request{}));
+  // The task is made in a statement of its own: g++ 12 mishandles temporaries
+  // with destructors inside a co_await expression.
+  engine::Task<Create::Response> sending =
+      client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
+  Create::Response response = co_await sending;
+  co_return response;
 }
 
 }  // namespace Corvix::Network

@@ -155,14 +155,18 @@ engine::Routine RemoteConfig::Fetch() {
   if (tracker == nullptr || Analytics::CorvixAnalyticsTracker::ServiceClient() == nullptr) co_return;
   co_await tracker->SessionCreated();
   try {
-    co_await FetchAndStore(*Analytics::CorvixAnalyticsTracker::ServiceClient());
+    engine::Task<bool> fetching = FetchAndStore(*Analytics::CorvixAnalyticsTracker::ServiceClient());
+    co_await fetching;
   } catch (const std::exception& e) {
     engine::log::Warning(std::string("RemoteConfig: the fetched configuration is not used: ") + e.what());
   }
 }
 
 engine::Task<bool> RemoteConfig::FetchAndStore(Network::EngineServiceClient& client) {
-  Response reply = co_await client.SendAsync<Response>(Path, Network::HttpMethod::GET, Request{});
+  // (The task in a statement of its own: g++ 12 mishandles temporaries with
+  // destructors inside a co_await expression.)
+  engine::Task<Response> asking = client.SendAsync<Response>(Path, Network::HttpMethod::GET, Request{});
+  Response reply = co_await asking;
   if (!reply.Values) co_return false;
   // A value that the game would read as an integer outside the bounds of
   // the tuning value of that name is not stored.
