@@ -268,7 +268,10 @@ void Engine::RunFrame() {
   b.PollEvents(s.events);
   for (AppEvent e : s.events) {
     switch (e) {
-      case AppEvent::Pause: Scene::BroadcastPause(true); break;
+      case AppEvent::Pause:
+        Scene::BroadcastPause(true);
+        Prefs::Save();  // the app may be killed in the background
+        break;
       case AppEvent::Resume: Scene::BroadcastPause(false); break;
       case AppEvent::FocusGained: Scene::BroadcastFocus(true); break;
       case AppEvent::FocusLost: Scene::BroadcastFocus(false); break;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/qgame.h"
 #include "engine/audio.h"
+#include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/screen.h"
@@ -133,10 +135,74 @@ TEST_F(HostProgressTest, TheScreenManagerIsPartOfTheSceneAndChecksEveryFewFrames
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(HostProgressTest, TheMusicFilterFollowsTheDevicesOutputRate) {
-  EngineManager* host = Build();
-  ASSERT_NE(host, nullptr);
-  EXPECT_EQ(host->audio_layer_script->output_frequency, engine::Engine::audio().OutputRate());
+// The headless backend, but its audio device mixes at 16 kHz.
+class SlowAudioBackend : public engine::Backend {
+ public:
+  class Device : public engine::AudioDevice {
+   public:
+    // The inner backend makes its device when it starts: it is looked up per call.
+    explicit Device(engine::Backend& backend) : backend_(backend) {}
+    int CreateVoice() override { return inner().CreateVoice(); }
+    void DestroyVoice(int v) override { inner().DestroyVoice(v); }
+    void Play(int v, const VoiceParams& p, int start) override { inner().Play(v, p, start); }
+    void Update(int v, const VoiceParams& p) override { inner().Update(v, p); }
+    void Stop(int v) override { inner().Stop(v); }
+    bool IsPlaying(int v) const override { return inner().IsPlaying(v); }
+    int Position(int v) const override { return inner().Position(v); }
+    void SetPosition(int v, int sample) override { inner().SetPosition(v, sample); }
+    void FrameUpdate(float dt) override { inner().FrameUpdate(dt); }
+    int OutputRate() const override { return 16000; }
+
+   private:
+    engine::AudioDevice& inner() const { return backend_.audio(); }
+    engine::Backend& backend_;
+  };
+  const char* name() const override { return "slow-audio"; }
+  bool Init(const engine::EngineConfig& c, std::string* e) override { return inner_->Init(c, e); }
+  void Shutdown() override { inner_->Shutdown(); }
+  void PollEvents(std::vector<engine::AppEvent>& ev) override { inner_->PollEvents(ev); }
+  void Render(const engine::Camera* cam, const std::vector<engine::MeshRenderer*>& r) override {
+    inner_->Render(cam, r);
+  }
+  void ServeCaptures() override { inner_->ServeCaptures(); }
+  void Present(int fps) override { inner_->Present(fps); }
+  bool ReadFrame(std::vector<uint8_t>& rgba, int& w, int& h) override { return inner_->ReadFrame(rgba, w, h); }
+  bool ReadTexture(const engine::RenderTexture& t, std::vector<uint8_t>& rgba) override {
+    return inner_->ReadTexture(t, rgba);
+  }
+  void ReleaseTexture(engine::Texture& t) override { inner_->ReleaseTexture(t); }
+  engine::AudioDevice& audio() override { return device_; }
+
+ private:
+  std::unique_ptr<engine::Backend> inner_ = engine::CreateHeadlessBackend();
+  Device device_{*inner_};
+};
+
+TEST(HostAudioRate, TheMusicFilterStaysBelowHalfTheDevicesOutputRate) {
+  const auto dir = std::filesystem::temp_directory_path() / "didovi_host_HostAudioRate";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::EngineConfig config;
+  config.headless = true;
+  config.data_dir = dir.string();
+  config.width = 540;
+  config.height = 960;
+#ifdef DIDOVI_RESOURCE_DIR
+  config.resource_dir = DIDOVI_RESOURCE_DIR;
+#endif
+  std::string error;
+  ASSERT_TRUE(engine::Engine::Init(config, std::make_unique<SlowAudioBackend>(), &error)) << error;
+  EngineManager::ResetStatics();
+  EngineManager* host = BuildGameScene({}, &error);
+  ASSERT_NE(host, nullptr) << error;
+  for (int i = 0; i < 3; ++i) engine::Engine::RunFrame();
+  const engine::LowPassFilter* filter = host->audio_layer_script->music_filter;
+  ASSERT_NE(filter, nullptr);
+  // No game-over muffling: the widest the filter opens, which a 16 kHz output caps.
+  EXPECT_LE(filter->cutoffFrequency, 0.49f * 16000);
+  EXPECT_GT(filter->cutoffFrequency, 0.45f * 16000);
+  engine::Engine::Shutdown();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
