@@ -10,6 +10,7 @@
 #include "engine/web.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <curl/curl.h>
 #include <mutex>
@@ -129,6 +130,8 @@ class CurlTransport : public WebTransport {
       curl_easy_setopt(e, m == "PUT" ? CURLOPT_UPLOAD : CURLOPT_POST, 1L);
       curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlTransport::OnRead);
       curl_easy_setopt(e, CURLOPT_READDATA, t.get());
+      curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &CurlTransport::OnSeek);  // a resend starts over
+      curl_easy_setopt(e, CURLOPT_SEEKDATA, t.get());
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m.c_str());
       t->headers = curl_slist_append(t->headers, "Transfer-Encoding: chunked");
     } else {
@@ -237,6 +240,14 @@ class CurlTransport : public WebTransport {
     body.copy(p, count, t->sent);
     t->sent += count;
     return count;
+  }
+
+  static int OnSeek(void* user, curl_off_t offset, int origin) {
+    auto* t = static_cast<Transfer*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > t->req->body.size())
+      return CURL_SEEKFUNC_CANTSEEK;
+    t->sent = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
   }
 
   static size_t OnHeader(char* p, size_t size, size_t n, void* user) {

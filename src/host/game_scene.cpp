@@ -139,7 +139,6 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
 
-  engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
   BuildAnalytics(settings);
   // Fetches the tuning values for the next launch once the tracker has a session.
   engine::Scene::CreateObject("RemoteConfig")->AddComponent<Corvix::RemoteConfig>();
@@ -147,6 +146,7 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   // device counts as wide, so it rotates nothing).
   engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
+  engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();

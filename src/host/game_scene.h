@@ -8,13 +8,13 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
-//   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "Analytics"         CorvixAnalyticsTracker (only with a ServerUrl), the
 //                       analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
 //   "RemoteConfig"      RemoteConfig (fetches the next launch's tuning values)
 //   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
+//   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a

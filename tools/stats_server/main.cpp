@@ -11,8 +11,11 @@
 // answered 400 with {"error":"<reason>"}. Each accepted session and each
 // accepted record is appended to the events file as one JSON line:
 //
-//   {"kind":"session","session":"<id>","body":{...the session...}}
-//   {"kind":"stat","session":"<id>","body":{...the record...}}
+//   {"kind":"session","session":1,"body":{...the session...}}
+//   {"kind":"stat","session":1,"body":{...the record...}}
+//
+// Sessions are numbered from 1 in the order they were made; the cookie
+// itself is written nowhere.
 //
 // Faults on request (counted over the requests of the --faults-on calls):
 // every Nth answered 500, or an HTML page, or its reply dropped after it was
@@ -25,13 +28,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
 #include <random>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,6 +132,15 @@ class Backend {
   explicit Backend(Options o) : o_(std::move(o)), events_(o_.events, std::ios::app) {}
   bool events_open() const { return events_.good(); }
 
+  // Ends the program between two requests' writes, without waiting for idle
+  // keep-alive connections to time out.
+  [[noreturn]] void Exit() {
+    std::lock_guard<std::mutex> lock(mu_);
+    events_.flush();
+    std::fflush(stderr);
+    std::_Exit(0);
+  }
+
   void Handle(Call call, const httplib::Request& req, httplib::Response& res) {
     std::string note;
     const int status = Answer(call, req, res, note);
@@ -166,7 +179,7 @@ class Backend {
     return id;
   }
 
-  void Append(const char* kind, const std::string& session, const Json& body) {
+  void Append(const char* kind, int session, const Json& body) {
     Json line = Json::object();
     line["kind"] = kind;
     line["session"] = session;
@@ -230,14 +243,16 @@ class Backend {
         return 400;
       }
       const std::string id = NewSessionId();
-      sessions_.insert(id);
-      Append("session", id, body["session"]);
+      const int number = static_cast<int>(++session_count_);
+      sessions_[id] = number;
+      Append("session", number, body["session"]);
       res.set_header("Set-Cookie", "didovi_session=" + id + "; Path=/; HttpOnly");
       res.set_content("{}", "application/json");
-      note = "(session " + id.substr(0, 8) + ")";
+      note = "(session " + std::to_string(number) + ")";
     } else {
       const std::string id = CookieSession(req);
-      if (!sessions_.count(id)) {
+      auto session = sessions_.find(id);
+      if (session == sessions_.end()) {
         res.status = 401;
         res.set_content("{}", "application/json");
         return 401;
@@ -256,7 +271,7 @@ class Backend {
           note = "(401 once)";
           return 401;
         }
-        for (const Json& record : body["stats"]) Append("stat", id, record);
+        for (const Json& record : body["stats"]) Append("stat", session->second, record);
         res.set_content("{}", "application/json");
         note = "(" + std::to_string(body["stats"].size()) + " records)";
       } else {
@@ -297,7 +312,8 @@ class Backend {
   Options o_;
   std::ofstream events_;
   std::mutex mu_;
-  std::set<std::string> sessions_;
+  std::map<std::string, int> sessions_;  // cookie value -> session number
+  long session_count_ = 0;
   long fault_count_ = 0;
   bool unauthorized_done_ = false;
   std::mt19937_64 rng_{std::random_device{}()};
@@ -352,15 +368,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::thread listener([&server] { server.listen_after_bind(); });
-  std::thread stopper([&server, stop_signals] {
+  std::thread stopper([&backend, stop_signals] {
     int sig = 0;
     sigwait(&stop_signals, &sig);
-    server.stop();
+    backend.Exit();
   });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::printf("listening on http://127.0.0.1:%d\n", port);
   std::fflush(stdout);
   listener.join();
   stopper.detach();
-  return 0;
+  return 1;  // the listener ended on its own
 }

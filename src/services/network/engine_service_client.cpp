@@ -152,7 +152,8 @@ engine::Task<EngineServiceClient::Reply> EngineServiceClient::Exchange(std::stri
     if (it != CookieContainerAndroidWorkaround.end()) request.headers.emplace_back("Cookie", it->second);
   }
 
-  std::shared_ptr<engine::WebRequest> done = co_await engine::Web::Fetch(std::move(request));
+  engine::Task<std::shared_ptr<engine::WebRequest>> fetch = engine::Web::Fetch(std::move(request));
+  std::shared_ptr<engine::WebRequest> done = co_await fetch;
 
   Log("=== Response " + std::to_string(done->status) + " isDone: " + (done->done ? "True" : "False") +
       " isError: " + (done->network_error ? "True" : "False") + "\n" + done->response_body + "\n");

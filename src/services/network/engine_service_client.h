@@ -36,6 +36,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -189,14 +190,18 @@ engine::Task<TResponse> EngineServiceClient::SendAsync(std::string path, HttpMet
     }
     if (!WriteRequest(*written, &json)) co_return response;
   }
-  Reply reply = co_await Exchange(std::move(url), method, std::move(json));
+  engine::Task<Reply> exchange = Exchange(std::move(url), method, std::move(json));
+  Reply reply = co_await exchange;
   response.HttpStatusCode = reply.status;
   response.Failure = reply.failure;
   if (reply.network_error) co_return response;
   if (reply.body.empty()) {
     response = TResponse{};
   } else if (BackgroundJsonParsing) {
-    response = co_await engine::RunOnWorker([body = std::move(reply.body)] { return ParseResponse<TResponse>(body); });
+    // Named locals: g++ 12 destroys temporaries of a co_await expression twice.
+    std::shared_ptr<const std::string> body = std::make_shared<const std::string>(std::move(reply.body));
+    engine::Task<TResponse> parse = engine::RunOnWorker([body] { return ParseResponse<TResponse>(*body); });
+    response = co_await parse;
   } else {
     co_await engine::Delay(1);
     response = ParseResponse<TResponse>(reply.body);

@@ -77,10 +77,17 @@ void from_json(const Json& j, Session& s) {
 // ============================================================================
 // Stat, JSON
 // ============================================================================
+Json PayloadJson(const std::optional<StatPayload>& payload) {
+  if (!payload) return nullptr;
+  Json j = Json::object();
+  for (const auto& [key, value] : *payload) j[key] = value;
+  return j;
+}
+
 void to_json(Json& j, const Stat& s) {
   j = Json::object();
   j["message"] = s.Message;
-  j["payload"] = s.Payload;
+  j["payload"] = PayloadJson(s.Payload);
   j["created_at"] = s.CreatedAt;
   j["app_version"] = s.AppVersion;
   j["type"] = s.Type == StatType::UserProperty ? "1" : "0";
@@ -104,7 +111,7 @@ void from_json(const Json& j, Stat& s) {
     StatPayload payload;
     for (const auto& [key, value] : p->items()) {
       if (value.is_structured()) throw JsonError("a payload value is not a plain value");
-      payload[key] = value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump();
+      payload.Set(key, value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump());
     }
     s.Payload = std::move(payload);
   }
@@ -198,7 +205,7 @@ Stat Stat::Deserialize(ByteReader& reader) {
     StatPayload payload;
     for (int32_t i = 0; i < count; ++i) {
       std::string key = reader.ReadText();
-      payload[std::move(key)] = reader.ReadText();
+      payload.Set(key, reader.ReadText());
     }
     s.Payload = std::move(payload);
   }
@@ -231,22 +238,16 @@ void from_json(const Json& j, StatsController::Create::Request& r) {
 
 engine::Task<SessionsController::Create::Response> SessionsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  // The task is made in a statement of its own: g++ 12 mishandles temporaries
-  // with destructors inside a co_await expression.
-  engine::Task<Create::Response> sending =
+  engine::Task<Create::Response> send =
       client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
-  Create::Response response = co_await sending;
-  co_return response;
+  co_return co_await send;
 }
 
 engine::Task<StatsController::Create::Response> StatsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
-  // The task is made in a statement of its own: g++ 12 mishandles temporaries
-  // with destructors inside a co_await expression.
-  engine::Task<Create::Response> sending =
+  engine::Task<Create::Response> send =
       client.SendAsync<Create::Response>(Path, HttpMethod::POST, request ? std::move(*request) : Create::Request{});
-  Create::Response response = co_await sending;
-  co_return response;
+  co_return co_await send;
 }
 
 }  // namespace Corvix::Network

@@ -26,12 +26,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "services/analytics/event_params.h"
 #include "services/network/engine_service_client.h"
 #include "services/storage/json.h"
 
@@ -59,7 +59,13 @@ struct Session {
   static Session FromDevice(const std::string& appId);
 };
 
-using StatPayload = std::map<std::string, std::string>;
+// The parameters of a record: the event's own parameters, text keys with
+// text values in the order they were added (the order they are sent and
+// stored in).
+using StatPayload = Corvix::Analytics::EventParams;
+
+// A payload as its JSON object, members in its order (null for none).
+Json PayloadJson(const std::optional<StatPayload>& payload);
 
 enum class StatType : int32_t { Event = 0, UserProperty = 1 };
 

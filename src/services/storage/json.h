@@ -5,7 +5,8 @@
 // of the back end's wire form and of the stored files. A type becomes JSON
 // through its to_json / from_json functions (found by argument-dependent
 // lookup); std::optional<T> is written as null when it is empty and read back
-// empty from null.
+// empty from null; a std::map<std::string, nlohmann::json> converts to and
+// from an object.
 //
 // Text is written without white space; a text that is not valid UTF-8 is
 // written with U+FFFD in place of the bad bytes, so a damaged event name can
@@ -19,6 +20,7 @@
 //                  dropped (no fraction at all on a whole second).
 // ParseDate reads either form back (a missing zone counts as UTC).
 #pragma once
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,27 @@ struct adl_serializer<std::optional<T>> {
     }
   }
 };
+
+// A map of plain nlohmann::json values (the remote configuration's) to and
+// from an ordered document: the library does not convert between the two
+// kinds of value inside a map by itself. Convert such maps only where this
+// header is included.
+template <>
+struct adl_serializer<std::map<std::string, nlohmann::json>> {
+  using Map = std::map<std::string, nlohmann::json>;
+  template <class Json>
+  static void to_json(Json& j, const Map& m) {
+    j = Json::object();
+    for (const auto& [key, value] : m) j[key] = Json(value);
+  }
+  template <class Json>
+  static void from_json(const Json& j, Map& m) {
+    if (!j.is_object()) throw std::runtime_error(std::string("expected a JSON object, got ") + j.type_name());
+    m.clear();
+    for (const auto& [key, value] : j.items()) m[key] = nlohmann::json(value);
+  }
+};
+
 }  // namespace nlohmann
 
 namespace Corvix {
