@@ -51,9 +51,11 @@ build_asan() {
   cmake --build build/asan -j "$JOBS"
 }
 
-# Runs a command under a virtual X server when there is no display.
+# Runs a command under a virtual X server of its own, so window tests always
+# have a display (and never open windows on the desktop). Without xvfb-run
+# the window tests skip themselves with a message.
 with_display() {
-  if [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null; then
+  if ! command -v xvfb-run >/dev/null; then
     "$@"
   else
     xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
@@ -82,7 +84,11 @@ case "$cmd" in
     install_packages
     build_release
     build_asan
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+    # Leak detection is on (the sanitizer's default); what the system's SDL and
+    # Mesa libraries keep is suppressed. The test programs that start SDL turn
+    # it off for themselves (tests/support/window/sdl_leak_check.cc).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan_system_libs.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     status=0
     run_tests build/asan "sanitizer build" || status=1

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -77,14 +78,33 @@ struct Frame {
   }
 };
 
+// Thread CPU seconds, so other work on the machine does not count.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Counter `vs_memcpy`: the frame's quad writing over a memcpy of the same
+// bytes, the two timed in turn within this run (the aim is 2 or less).
 void BM_DrawBusyFrame(benchmark::State& state) {
   Frame frame;
   const bool rotated = state.range(0) != 0;
+  std::vector<unsigned char> src(kFrameBytes, 1), dst(kFrameBytes, 0);
+  double draw_s = 0, copy_s = 0;
   for (auto _ : state) {
+    const double t0 = ThreadSeconds();
     frame.Draw(rotated);
     benchmark::DoNotOptimize(frame.layers[3].MXvertices.data());
     benchmark::ClobberMemory();
+    const double t1 = ThreadSeconds();
+    std::memcpy(dst.data(), src.data(), kFrameBytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+    draw_s += t1 - t0;
+    copy_s += ThreadSeconds() - t1;
   }
+  state.counters["vs_memcpy"] = copy_s > 0 ? draw_s / copy_s : 0;
   int total = 0;
   for (auto& l : frame.layers) total += l.MXnumQuads;
   state.counters["quads"] = total;

@@ -3,17 +3,29 @@
 //
 //   BM_HintSearchBusyBoard   one FindHintBlock(false), as every spawn runs it,
 //                            on a stacked board from a played game where no
-//                            move clears a row: every move of every movable
-//                            block is tried (the worst case)
+//                            move clears a row
+//   BM_HintSearchWorstCase   the same on the board that makes the search do
+//                            the most: every even column full (56 movable
+//                            blocks, about a hundred moves that fall, none
+//                            clearing); and on the fullest board a played
+//                            game reaches before it ends
+//                            Counters: `us` the search, `reference_us` the
+//                            plain copy-every-try search timed in the same
+//                            run, `of_budget` the search over its 50 us aim
 //   BM_HintSearchFoundEarly  the same on a prepared board whose search ends
 //                            at an early block
 //   BM_ScriptedGameDrop      one drop through the HUD and the frames until the
 //                            board rests again (a new game when one ends)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "engine/log.h"
 #include "engine/time.h"
 #include "support/flow_boards.h"
+#include "support/hint_reference.h"
 
 using namespace didovi;
 using namespace didovi::test;
@@ -45,6 +57,55 @@ void TimeHintSearch(benchmark::State& state, Grid& gr) {
   state.counters["movable"] = MovableCount(gr);
   state.counters["found"] = found;
 }
+
+// Median time in microseconds of `run`, over `reps` runs.
+template <class F>
+double MedianMicros(int reps, F&& run) {
+  std::vector<double> t;
+  for (int i = 0; i < reps; i++) {
+    const auto a = std::chrono::steady_clock::now();
+    run();
+    t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
+  }
+  std::nth_element(t.begin(), t.begin() + reps / 2, t.end());
+  return t[reps / 2];
+}
+
+// Times the search against the plain one and against its aim, all in this run.
+void TimeAgainstReference(benchmark::State& state, Grid& gr) {
+  TimeHintSearch(state, gr);
+  auto fast = [&] {
+    Grid::ALLOW_EFFECTS = false;
+    benchmark::DoNotOptimize(gr.FindHintBlock(false));
+    Grid::ALLOW_EFFECTS = true;
+  };
+  auto plain = [&] {
+    Grid::ALLOW_EFFECTS = false;
+    benchmark::DoNotOptimize(ReferenceFindHintBlock(gr, false));
+    Grid::ALLOW_EFFECTS = true;
+  };
+  double us = 0, ref = 0;
+  for (int round = 0; round < 5; round++) {  // interleaved
+    us += MedianMicros(41, fast) / 5;
+    ref += MedianMicros(5, plain) / 5;
+  }
+  state.counters["us"] = us;
+  state.counters["reference_us"] = ref;
+  state.counters["of_budget"] = us / 50.0;
+}
+
+void BM_HintSearchWorstCase(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  if (state.range(0) == 0) {
+    PutEvenColumnsFull(rig);
+  } else {
+    StackUp(rig, 13);
+  }
+  TimeAgainstReference(state, rig.grid());
+}
+BENCHMARK(BM_HintSearchWorstCase)->ArgName("played_fullest")->Arg(0)->Arg(1);
 
 void BM_HintSearchBusyBoard(benchmark::State& state) {
   Quiet();

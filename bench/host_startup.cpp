@@ -1,10 +1,15 @@
 // Start-up to the end of the first frame: engine start, the game's scene
 // (audio layer, camera, controller, render layers, atlas and sounds loaded
 // from the resources) and one frame. Headless always; windowed (SDL) only
-// when a display is there, otherwise that case is not registered. The aim
-// for the windowed start is 200 ms.
+// when a display is there, otherwise that case is not registered.
+// Counters, from thread CPU time and wall time of this run:
+//   of_20ms    the headless start over its 20 ms aim
+//   vs_floor   the windowed start over the floor measured in turn with it:
+//              the engine's bare window with its GL context, an empty scene
+//              cleared and presented once (the aim is 1.3 or less)
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,9 +31,31 @@ std::string DataDir() {
   return dir.string();
 }
 
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The floor of a windowed start: engine and window up, one empty frame.
+bool BareWindowFrame() {
+#ifdef DIDOVI_HAVE_SDL
+  engine::EngineConfig config;
+  config.data_dir = DataDir();
+  config.resource_dir = DIDOVI_RESOURCE_DIR;
+  std::string error;
+  if (!engine::Engine::Init(config, engine::CreateSdlBackend(), &error)) return false;
+  engine::Engine::RunFrame();
+  engine::Engine::Shutdown();
+  return true;
+#else
+  return false;
+#endif
+}
+
 void StartUp(benchmark::State& state, bool headless) {
   engine::log::SetHook([](engine::log::Level, std::string_view) {});  // keep the output readable
+  double game_s = 0, floor_s = 0;
   for (auto _ : state) {
+    const double t0 = WallSeconds();
     engine::EngineConfig config;
     config.headless = headless;
     config.data_dir = DataDir();
@@ -50,9 +77,21 @@ void StartUp(benchmark::State& state, bool headless) {
       break;
     }
     engine::Engine::RunFrame();
+    game_s += WallSeconds() - t0;
     state.PauseTiming();
     engine::Engine::Shutdown();
+    if (!headless) {
+      const double t1 = WallSeconds();
+      BareWindowFrame();
+      floor_s += WallSeconds() - t1;
+    }
     state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (headless) state.counters["of_20ms"] = game_s / n / 0.020;
+  if (!headless && floor_s > 0) {
+    state.counters["vs_floor"] = game_s / floor_s;
+    state.counters["floor_ms"] = floor_s / n * 1000;
   }
   engine::log::SetHook({});
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,7 @@ BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
 #include "core/qgame.h"
 #include "engine/files.h"
 #include "host/engine_audio_layer.h"
+#include "platform/save_writer.h"
 
 namespace {
 
@@ -138,6 +140,38 @@ void BM_GameSaveToDevice(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(fx.game->save_store.size());
 }
 BENCHMARK(BM_GameSaveToDevice)->Unit(benchmark::kMicrosecond);
+
+// What a save costs the frame once the writer's worker runs (the keys set and
+// the bytes built; the disk work is the worker's), against the same save done
+// whole in the caller, in turn within this run. Counters: `frame_us` and
+// `of_0_5ms` (the aim is a frame cost under 0.5 ms), `sync_us`.
+void BM_GameSaveOnTheFrame(benchmark::State& state) {
+  GameFixture fx;
+  platform::SaveWriter& writer = platform::SaveWriter::Shared();
+  double frame_s = 0, sync_s = 0;
+  auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+  for (auto _ : state) {
+    fx.game->game_sessions++;
+    state.PauseTiming();
+    double t = now();
+    fx.game->SaveToDevice(false);  // worker not running: written whole here
+    sync_s += now() - t;
+    writer.Start();
+    fx.game->game_sessions++;
+    state.ResumeTiming();
+    t = now();
+    fx.game->SaveToDevice(false);
+    frame_s += now() - t;
+    state.PauseTiming();
+    writer.Stop();  // waits for the write
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = frame_s / n * 1e6;
+  state.counters["sync_us"] = sync_s / n * 1e6;
+  state.counters["of_0_5ms"] = frame_s / n / 0.0005;
+}
+BENCHMARK(BM_GameSaveOnTheFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_GameSaveKeysOnly(benchmark::State& state) {
   // SaveToDevice without the disk: every key set and the file's bytes built.

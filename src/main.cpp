@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/settings_file.h"
 #include "host/game_scene.h"
+#include "platform/save_writer.h"
 #ifdef DIDOVI_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
 #endif
@@ -78,10 +79,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::SettingsFile::Load(config.settings);
+  // Saves go to disk on the writer's thread; quitting waits for the last.
+  platform::SaveWriter& saves = platform::SaveWriter::Shared();
+  saves.Start();
   if (!BuildScene()) {
     engine::Engine::Shutdown();
+    saves.Stop();
     return 1;
   }
   engine::SettingsFile::ReportUnused();
-  return engine::Engine::Run();
+  int status = engine::Engine::Run();
+  saves.Stop();
+  if (saves.failed()) {
+    std::fprintf(stderr, "didovi: %d save(s) could not be written; progress was not kept\n", saves.failures());
+    status = 1;
+  }
+  return status;
 }

@@ -75,8 +75,8 @@ class Grid {
   int buster_col_order[COLS] = {0, 7, 6, 1, 2, 5, 4, 3};
 
   explicit Grid(QGame* g);
-  // A working copy for the hint search: made without drawing a new game's
-  // counters (InitGrid does that before each use).
+  // A bare board: every slot dead, made without drawing a new game's
+  // counters (InitGrid does those).
   struct WorkingCopy {};
   Grid(QGame* g, WorkingCopy);
   Grid(const Grid&) = delete;
@@ -131,6 +131,7 @@ class Grid {
   void AddRandomBlockL();
   bool AddGrayBlockMaybe();
   void ResetGrayCount();
+  int NewGrayCount() const;  // one draw: a new gray countdown
   void ReduceGrayCount();
   bool AddDestroyerMaybe();
   bool AddBusterMaybe();
@@ -143,7 +144,7 @@ class Grid {
   int CollectTopCandidates(ShapeType st, bool disable_line2, int* cand_col, int* cand_row) const;
   bool ThreeSpacesInRow(int col, int row) const;
   void AddInitialDidovi();
-  int GetLockedRowCount();
+  int GetLockedRowCount() const;  // one draw
 
   // ==== Moving blocks (grid_move.cpp) ====
   bool CanMoveLR(const Block& b, int dir) const;

@@ -178,7 +178,9 @@ bool Grid::AddGrayBlockMaybe() {
   return true;
 }
 
-void Grid::ResetGrayCount() { gray_count = RandomInt(20, game->sub_difficulty + 25); }
+int Grid::NewGrayCount() const { return RandomInt(20, game->sub_difficulty + 25); }
+
+void Grid::ResetGrayCount() { gray_count = NewGrayCount(); }
 
 void Grid::ReduceGrayCount() {
   if (gray_count >= 1) gray_count -= 1;
@@ -333,7 +335,7 @@ void Grid::AddInitialDidovi() {
   UpdateCellStates(false);
 }
 
-int Grid::GetLockedRowCount() {
+int Grid::GetLockedRowCount() const {
   const QGame& g = *game;
   if (g.difficulty == 1) return RandomInt(12, 15);
   if (g.difficulty == 2) return g.sub_difficulty < 10 ? RandomInt(9, 11) : RandomInt(8, 10);

@@ -66,7 +66,6 @@ QGame::QGame(EngineManager* host, EngineAudioLayer* audio_layer) {
   pm_add = std::make_unique<ParticleManager>(this, 3000);
   camera = std::make_unique<QCamera>(this);
   grid = std::make_unique<Grid>(this);
-  hint_grid = std::make_unique<Grid>(this, Grid::WorkingCopy{});
   for (MSParticle& m : msp) m = MSParticle();
   ui_front = std::make_unique<UIManager>(this);
   ui_front->Initialize(0);
@@ -117,6 +116,7 @@ void QGame::Initialize() {
 void QGame::Update() {
   // 1. The screen chosen last frame becomes current.
   game_state = next_game_state;
+  WarnIfProgressNotSaved();
 
   // 2. Frame time, capped.
   FRAMETIME_ACTUAL = std::min(FRAMETIME_MINIMUM, engine::Time::deltaTime());
@@ -167,9 +167,10 @@ void QGame::Update() {
 
   // 11. The banner follows the HUD.
   const bool exists = ui_front->TypeExists(UIElementType::HUD);
-  if (exists != showing_banner_ads) {
-    if (exists) Corvix::Ads::AdManager::Instance().ShowBanner();
-    else Corvix::Ads::AdManager::Instance().HideBanner();
+  Corvix::Ads::AdManager* ads = Corvix::Ads::AdManager::Instance();
+  if (exists != showing_banner_ads && ads != nullptr) {
+    if (exists) ads->ShowBanner();
+    else ads->HideBanner();
   }
   showing_banner_ads = exists;
 }

@@ -117,7 +117,6 @@ class QGame {
   std::unique_ptr<ParticleManager> pm_back, pm_front, pm_add;
   std::unique_ptr<QCamera> camera;
   std::unique_ptr<Grid> grid;
-  std::unique_ptr<Grid> hint_grid;  // the hint search's working copy, made once
   MSParticle msp[MAX_MSP];
   std::unique_ptr<UIManager> ui_front;
   Achievements achievements;
@@ -206,6 +205,13 @@ class QGame {
   bool return_active = false;
   bool start_new_session = true;
   bool watching_complete = false, watching_skipped = false;
+  // The show request the two flags answer: its kind, how long a screen has
+  // waited for its answer (unscaled seconds), and its number, shared with the
+  // ad's callback so that the answer to a request given up, or one arriving
+  // after the controller is gone, does nothing (qgame_ads.cpp).
+  bool ad_wait_rewarded = false;
+  float ad_wait_timer = 0;
+  std::shared_ptr<uint32_t> ad_request = std::make_shared<uint32_t>(0);
   bool leave_game_return_to_game = false;
   float enjoy_the_game_popup_timer = 0;
   int enjoy_the_game_popup_count = 0;
@@ -348,20 +354,23 @@ class QGame {
   void AdCompleteRewarded(bool success);
   void AdComplete();
   bool AreVideoAdsReady();
+  void AdWaitUpdate();
 
   // The starting-difficulty screen's advance values.
   int advance_score = 0, advance_didovi = 0, advance_diff = 0;
 
   // ==== Hints, danger and tutorial (qgame_hints.cpp, qgame_tutorial.cpp) ====
   // The hint search, the danger warning and the tutorial boards are the
-  // board's operations (Grid, core/grid.h); the search's working copy is
-  // `hint_grid` above, the marks are HINT_COL, HINT_ROW and ORIG_COL.
+  // board's operations (Grid, core/grid.h); the search's marks are HINT_COL,
+  // HINT_ROW and ORIG_COL.
 
   // ==== Board snapshots, save file and high scores (qgame_save.cpp, qgame_scores.cpp) ====
   // Everything kept between launches lives in the save store; LoadFromDevice
   // reads it once during construction, SaveToDevice writes it all and flushes.
   platform::SaveStore save_store;
   int save_failed_keys = 0;  // keys of the last load that kept their default
+  bool progress_warning_shown = false;  // "PROGRESS NOT SAVED" was shown this run
+  void WarnIfProgressNotSaved();  // qgame_save_warning.cpp
   // Bounds of the stored numbers, with headroom for the arithmetic that uses
   // them (a loaded value outside is refused and the default kept; the
   // counters saturate at their bound, see CountUp).

@@ -22,7 +22,8 @@
 // frame (or Escape, which is the back button). Hints, undos and the continue
 // are paid by rewarded videos once the counters run out: the request clears
 // `watching_complete` and `watching_skipped`, the ad's callback sets one, and
-// the waiting step checks them every frame.
+// the waiting step checks them every frame; an answer that does not come
+// within the ad manager's time limit counts as a skipped video.
 //
 // A game's score enters the high scores and the achievements once, when the
 // game is over for good: at a game over without a continue left, when the
@@ -413,6 +414,7 @@ void QGame::HUDUpdate() {
     }
     case 7:
     case 8:
+      AdWaitUpdate();
       if (watching_complete) {
         if (menu_state == 7)
           undo_counter = SV_UNDOS_PER_AD;
@@ -661,6 +663,7 @@ void QGame::GameOverUpdate() {
       break;
     }
     case 2:
+      AdWaitUpdate();
       if (watching_complete) {
         // The continue counts at once and the restored board is the stored
         // game from now on: a quit during the wait resumes it, and an undo

@@ -1,140 +1,301 @@
 // qgame_hints.cpp - the hint search and the danger warning.
 //
 // Hint search. For every movable block, from the top row down and left to
-// right within a row, every sideways move (leftmost target first) is tried on
-// a working copy of the board: the copy takes the move, everything falls, and
-// the move counts when some row of the copy is then full. The first block with
-// such a move is the hint; QGame::HINT_COL/HINT_ROW name the cell the block
-// must reach and QGame::ORIG_COL its column. The search runs with
-// Grid::ALLOW_EFFECTS off (its callers switch it), so simulated falls make no
-// glows, shakes or gray landing splits.
+// right within a row, every sideways move (leftmost target first) is tried:
+// the board takes the move, everything falls, and the move counts when some
+// row is then full. The first block with such a move is the hint;
+// QGame::HINT_COL/HINT_ROW name the cell the block must reach (set by every
+// move that could be made, whether it cleared or not) and QGame::ORIG_COL its
+// column. The search runs with Grid::ALLOW_EFFECTS off (its callers switch it),
+// so simulated falls make no glows, shakes or gray landing splits: what a try
+// depends on is only where the blocks' cells are.
 //
-// The working copy is one board made at the first try and reused after that:
-// each try re-runs the new-game set-up on it, which makes the same random
-// draws that building a fresh board makes, so the shared random stream moves
-// exactly as if every try had its own board. A move the copy could not make
-// is recognised before the board is copied (the copy would test the same
-// cells against the same snapshot), which keeps a search on a crowded board
-// to a few tries that really fall.
+// Each try is therefore played on a compact model of the board (HintBoard):
+// one 15-bit occupancy word per column for the live cells and one for the
+// snapshot falls test against, the anchors of the live slots as bits, and per
+// live block its anchor and its mask as three column words. A fall of the
+// model is the board's fall pass for pass (same scan order, same tests, same
+// 15-pass limit), and it keeps the cells word for word as the board would
+// (each fall lifts the mask off and sets it down one row lower). A try still
+// makes the random draws of building a new board for it (the gray countdown,
+// then the locked-row countdown), whether or not the move can be made, so the
+// shared random stream moves as it always has.
+//
+// A pass tests again only the blocks whose result may have changed: the ones
+// that fell in the pass before (they may fall on), the ones with a cell
+// vacated within reach below their mask, and the ones whose fall was refused
+// by an occupied slot below. Every other block found no room before and finds
+// none now, since nothing below it changed. The first pass of a try starts
+// from what the board itself would do unmoved (worked out once per search)
+// plus the blocks near the cells the move vacated. A try that leaves a
+// column without any cell cannot end with a full row and is not played out.
 //
 // Danger. When rows 11 and 12 both hold something the stack is near the top:
 // the board warns once with a tutorial box and a cue, and while the danger
 // lasts a band of light runs down the board every second.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "core/qgame.h"
+#include "engine/log.h"
 #include "engine/random.h"
 
 namespace didovi {
 
 namespace {
 
-// Whether a block could slide `move` columns on a copy of board `g`: every
-// leading cell of its mask must find the cells it passes on the board and
-// free in prev_cells. A copied block is never just spawned (the copy clears
-// that flag); a locked block never slides.
-bool MoveFits(const Grid& g, const Block& b, int move) {
-  if (b.type == BlockType::LOCKED) return false;
-  const int dir = move > 0 ? 1 : -1;
-  const int steps = move > 0 ? move : -move;
-  for (int mc = 0; mc < Block::MAX; mc++)
-    for (int mr = 0; mr < Block::MAX; mr++) {
-      if (!b.shape[mc][mr]) continue;
-      const int next = mc + dir;
-      if (next >= 0 && next < Block::MAX && b.shape[next][mr]) continue;  // not a leading cell
-      const int r = b.row + mr - 1;
-      for (int k = 1; k <= steps; k++) {
-        const int c = b.col + mc - 1 + k * dir;
-        if (!Grid::OnBoard(c, r) || g.prev_cells[c][r] == CellState::OCCUPIED) return false;
-      }
-    }
-  return true;
+constexpr uint16_t kRows = (1u << Grid::ROWS) - 1;  // bits of rows 0..14
+
+// A column word's cells for mask column bits `m` (bit j = mask row j) of a
+// block anchored at `row`: rows row - 1 .. row + 1, those off the board dropped.
+inline uint16_t MaskCells(uint8_t m, int row) {
+  return static_cast<uint16_t>(((static_cast<uint32_t>(m) << row) >> 1) & kRows);
 }
 
-// The board into the working copy for one try: live blocks in full, dead
-// slots only as dead (nothing reads the rest of a dead slot), both occupancy
-// arrays, and the board at rest.
-void CopyForTry(Grid& copy, const Grid& src) {
-  for (int c = 0; c < Grid::COLS; c++)
-    for (int r = 0; r < Grid::ROWS; r++) {
-      const Block& from = src.didovi[c][r];
-      if (from.alive)
-        copy.didovi[c][r].Copy(from);
-      else
-        copy.didovi[c][r].alive = false;
-    }
-  std::memcpy(copy.cells, src.cells, sizeof copy.cells);
-  std::memcpy(copy.prev_cells, src.prev_cells, sizeof copy.prev_cells);
-  copy.state = GridState::READY;
+// Anchor rows r whose test window (rows r - 2 .. r) holds a cell of `cells`.
+inline uint16_t AnchorsOver(uint16_t cells) {
+  return static_cast<uint16_t>((cells | (cells << 1) | (cells << 2)) & kRows);
 }
 
-// The copy's fall, pass for pass as DropAll runs it, with the same result.
-// Only the occupancy snapshot is refreshed between passes (the copy's glows
-// and fades are thrown away with it). The live blocks are kept in a list in
-// scan order, column by column; a block that falls moves to the slot below in
-// its column, which keeps the order. After the first pass a block is tested
-// again only when it fell in the pass before or a cell within the reach below
-// its mask was vacated then: any other block found no room last pass and
-// finds none now, since nothing below it changed. A column with neither is
-// passed over whole.
-void SettleCopy(Grid& copy) {
-  Block* live[Grid::COLS * Grid::ROWS];
-  int start[Grid::COLS + 1];
-  int n = 0;
-  for (int c = 0; c < Grid::COLS; c++) {
-    start[c] = n;
-    for (int r = 0; r < Grid::ROWS; r++)
-      if (copy.didovi[c][r].alive) live[n++] = &copy.didovi[c][r];
-  }
-  start[Grid::COLS] = n;
-  // Per column: the rows a fall of the last pass left empty (the top cell of
-  // each column of the fallen block's mask; a cell filled again in the same
-  // pass stays marked, which only means one test more), and whether a block
-  // anchored there fell.
-  uint16_t vacated[Grid::COLS] = {};
-  bool fell[Grid::COLS] = {};
-  for (int pass = 0; pass < 15; pass++) {
-    uint16_t next_vacated[Grid::COLS] = {};
-    bool next_fell[Grid::COLS] = {};
-    std::memcpy(copy.prev_cells, copy.cells, sizeof copy.cells);
-    copy.drop_count = 0;
+struct HintBlock {
+  int8_t col, row;
+  uint8_t mask[Block::MAX];  // mask column i, bit j = shape[i][j]
+};
+
+// What a fall test finds for one block.
+enum class Fall : uint8_t { NO, YES, OFF_BOARD };
+
+class HintBoard {
+ public:
+  explicit HintBoard(const Grid& g) : grid_(g) {
     for (int c = 0; c < Grid::COLS; c++) {
-      const int lo = c > 0 ? c - 1 : 0, hi = c < Grid::COLS - 1 ? c + 1 : Grid::COLS - 1;
-      uint16_t near = 0;
-      for (int cc = lo; cc <= hi; cc++) near = static_cast<uint16_t>(near | vacated[cc]);
-      if (pass > 0 && !near && !fell[c]) continue;
-      for (int i = start[c]; i < start[c + 1]; i++) {
-        Block& b = *live[i];
-        // Rows row - 2 .. row lie below the mask's lowest cells.
-        if (pass > 0 && !b.dropping && !(near & ((0x7u << b.row) >> 2))) continue;
-        copy.MaybeDropBlock(b);
-        if (b.alive) continue;
-        live[i] = &copy.didovi[c][b.row - 1];  // it fell one row
-        next_fell[c] = true;
-        for (int mc = 0; mc < Block::MAX; mc++)
-          for (int mr = Block::MAX - 1; mr >= 0; mr--)
-            if (b.shape[mc][mr]) {
-              const int vc = c + mc - 1, vr = b.row + mr - 1;
-              if (Grid::OnBoard(vc, vr)) next_vacated[vc] = static_cast<uint16_t>(next_vacated[vc] | (1u << vr));
-              break;
-            }
+      base_cells_[c] = base_prev_[c] = base_anchors_[c] = 0;
+      for (int r = 0; r < Grid::ROWS; r++) {
+        if (g.cells[c][r] == CellState::OCCUPIED) base_cells_[c] |= static_cast<uint16_t>(1u << r);
+        if (g.prev_cells[c][r] == CellState::OCCUPIED) base_prev_[c] |= static_cast<uint16_t>(1u << r);
+        const Block& b = g.didovi[c][r];
+        if (!b.alive) continue;
+        base_anchors_[c] |= static_cast<uint16_t>(1u << r);
+        HintBlock& h = base_blocks_[c][r];
+        h.col = static_cast<int8_t>(c);
+        h.row = static_cast<int8_t>(r);
+        for (int i = 0; i < Block::MAX; i++) {
+          h.mask[i] = 0;
+          for (int j = 0; j < Block::MAX; j++)
+            if (b.shape[i][j]) h.mask[i] = static_cast<uint8_t>(h.mask[i] | (1u << j));
+        }
       }
     }
-    if (copy.drop_count == 0) break;
-    std::memcpy(vacated, next_vacated, sizeof vacated);
-    std::memcpy(fell, next_fell, sizeof fell);
+    // The cells rebuilt from the masks, and whether the masks overlap.
+    std::memset(cells_, 0, sizeof cells_);
+    for (int c = 0; c < Grid::COLS; c++)
+      for (uint16_t m = base_anchors_[c]; m; m &= static_cast<uint16_t>(m - 1))
+        Place(base_blocks_[c][std::countr_zero(m)], true);
+    base_exact_ = exact_ && std::memcmp(cells_, base_cells_, sizeof cells_) == 0;
+    // What the first fall pass would test of the unmoved board: the blocks
+    // that could fall now or are held only by a slot.
+    for (int c = 0; c < Grid::COLS; c++) {
+      base_first_[c] = 0;
+      for (uint16_t m = base_anchors_[c]; m; m &= static_cast<uint16_t>(m - 1)) {
+        const int r = std::countr_zero(m);
+        if (TestFall(base_blocks_[c][r], base_cells_) != Fall::NO)
+          base_first_[c] |= static_cast<uint16_t>(1u << r);
+      }
+    }
   }
-}
 
-// Whether the fall left a full row. The copy's cells are kept by every move
-// and fall (each lifts its shape off the cells and sets it down again), so
-// they are what rebuilding them from the blocks would give.
-bool AnyRowFull(const Grid& copy) {
-  for (int r = 0; r < Grid::ROWS; r++)
-    if (copy.IsRowFull(r)) return true;
+  // One try: block `b` of the board slid by `move`, then the fall.
+  bool Try(const Block& b, int move) {
+    // A new board for the try would draw its two countdowns; so does the try.
+    static_cast<void>(grid_.NewGrayCount());
+    static_cast<void>(grid_.GetLockedRowCount());
+
+    if (!Move(b, move)) return false;
+    if (exact_ && !EveryColumnHoldsACell()) return false;
+    PrepareFall();
+    Settle();
+    return AnyRowFull();
+  }
+
+ private:
+  // The block's fall test against the column words `prev`.
+  static Fall TestFall(const HintBlock& h, const uint16_t* prev) {
+    bool any = false;
+    for (int i = 0; i < Block::MAX; i++) {
+      if (!h.mask[i]) continue;
+      any = true;
+      const int c = h.col + i - 1, r = h.row + std::countr_zero(h.mask[i]) - 1;
+      if (!Grid::OnBoard(c, r)) return Fall::OFF_BOARD;
+      if (r <= 0 || (prev[c] >> (r - 1) & 1u)) return Fall::NO;
+    }
+    return any ? Fall::YES : Fall::NO;
+  }
+
+  // Sets or clears the block's cells, as the board's SetCell does. Setting a
+  // cell that is already set means two masks overlap from here on.
+  void Place(const HintBlock& h, bool set) {
+    for (int i = 0; i < Block::MAX; i++) {
+      const int c = h.col + i - 1;
+      if (!h.mask[i] || c < 0 || c >= Grid::COLS) continue;
+      const uint16_t bits = MaskCells(h.mask[i], h.row);
+      if (set && (cells_[c] & bits)) exact_ = false;
+      cells_[c] = static_cast<uint16_t>(set ? cells_[c] | bits : cells_[c] & ~bits);
+    }
+  }
+
+  // Marks for the next test the blocks with a cell of their test window that
+  // was occupied in `before` and is free now: only those can find room where
+  // they found none (a fall test that failed fails again on fuller cells).
+  void MarkNearVacated(const uint16_t* before, uint16_t* marks) const {
+    for (int c = 0; c < Grid::COLS; c++) {
+      const uint16_t near = AnchorsOver(static_cast<uint16_t>(before[c] & ~cells_[c]));
+      if (!near) continue;
+      for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, Grid::COLS - 1); cc++)
+        marks[cc] = static_cast<uint16_t>(marks[cc] | near);
+    }
+  }
+
+  // A fall moves cells only down their own column, so a column without a
+  // cell now has none when the fall ends, and no row can be full then.
+  bool EveryColumnHoldsACell() const {
+    for (int c = 0; c < Grid::COLS; c++)
+      if (!cells_[c]) return false;
+    return true;
+  }
+
+  // Whether a row is full once the cells are rebuilt from the blocks. While
+  // no two masks overlap and the cells were the masks' cells to begin with,
+  // every lift and set keeps them so, and the cells are that rebuild.
+  bool AnyRowFull() const {
+    uint16_t full = kRows;
+    if (exact_) {
+      for (int c = 0; c < Grid::COLS; c++) full &= cells_[c];
+      return full != 0;
+    }
+    uint16_t rebuilt[Grid::COLS] = {};
+    for (int c = 0; c < Grid::COLS; c++)
+      for (uint16_t m = anchors_[c]; m; m &= static_cast<uint16_t>(m - 1)) {
+        const HintBlock& h = blocks_[c][std::countr_zero(m)];
+        for (int i = 0; i < Block::MAX; i++) {
+          const int cc = c + i - 1;
+          if (h.mask[i] && cc >= 0 && cc < Grid::COLS) rebuilt[cc] |= MaskCells(h.mask[i], h.row);
+        }
+      }
+    for (int c = 0; c < Grid::COLS; c++) full &= rebuilt[c];
+    return full != 0;
+  }
+
+  // The slide, step by step as the board makes it: every leading cell must
+  // find the cell beyond on the board and free in the snapshot, and the slot
+  // beyond must be free. On success the cells show the block moved.
+  bool Move(const Block& b, int move) {
+    if (b.type == BlockType::LOCKED) return false;  // copies are never just spawned
+    const HintBlock& h = base_blocks_[b.col][b.row];
+    if (!(h.mask[0] | h.mask[1] | h.mask[2])) return false;
+    const int dir = move > 0 ? 1 : -1, steps = move > 0 ? move : -move;
+    for (int k = 0; k < steps; k++) {
+      for (int i = 0; i < Block::MAX; i++)
+        for (int j = 0; j < Block::MAX; j++) {
+          if (!(h.mask[i] >> j & 1u)) continue;
+          const int ni = i + dir;
+          if (ni >= 0 && ni < Block::MAX && (h.mask[ni] >> j & 1u)) continue;  // not a leading cell
+          const int c = h.col + k * dir + ni - 1, r = h.row + j - 1;
+          if (!Grid::OnBoard(c, r) || (base_prev_[c] >> r & 1u)) return false;
+        }
+      const int slot = h.col + (k + 1) * dir;
+      if (slot < 0 || slot >= Grid::COLS || (base_anchors_[slot] >> h.row & 1u)) return false;
+    }
+    QGame::HINT_COL = h.col + move;
+    QGame::HINT_ROW = h.row;
+
+    exact_ = base_exact_;
+    std::memcpy(cells_, base_cells_, sizeof cells_);
+    HintBlock moving = h;
+    for (int k = 0; k < steps; k++) {  // lift, move one column, set down
+      Place(moving, false);
+      moving.col = static_cast<int8_t>(moving.col + dir);
+      Place(moving, true);
+    }
+    moved_from_ = h;
+    moved_to_ = moving;
+    return true;
+  }
+
+  // The rest of the model for the fall: the slots, and the blocks the first
+  // pass tests.
+  void PrepareFall() {
+    const HintBlock& h = moved_from_;
+    const HintBlock& moving = moved_to_;
+    std::memcpy(anchors_, base_anchors_, sizeof anchors_);
+    std::memcpy(blocks_, base_blocks_, sizeof blocks_);
+    anchors_[h.col] &= static_cast<uint16_t>(~(1u << h.row));
+    anchors_[moving.col] |= static_cast<uint16_t>(1u << h.row);
+    blocks_[moving.col][h.row] = moving;
+
+    std::memcpy(test_, base_first_, sizeof test_);
+    test_[h.col] &= static_cast<uint16_t>(~(1u << h.row));
+    test_[moving.col] |= static_cast<uint16_t>(1u << h.row);
+    MarkNearVacated(base_cells_, test_);
+  }
+
+  // The board's fall: up to 15 passes, each against the cells as the pass
+  // began, ending after a pass in which nothing fell.
+  void Settle() {
+    for (int pass = 0; pass < 15; pass++) {
+      uint16_t prev[Grid::COLS], next[Grid::COLS] = {};
+      std::memcpy(prev, cells_, sizeof prev);
+      int drops = 0;
+      for (int c = 0; c < Grid::COLS; c++) {
+        for (uint16_t m = test_[c] & anchors_[c]; m; m &= static_cast<uint16_t>(m - 1)) {
+          const int r = std::countr_zero(m);
+          HintBlock& h = blocks_[c][r];
+          const Fall f = TestFall(h, prev);
+          if (f == Fall::OFF_BOARD) {
+            engine::log::Error("Tried to test CanDrop on a block that appears to be outside the boundaries");
+            continue;
+          }
+          if (f == Fall::NO) continue;
+          if (r <= 0 || (anchors_[c] >> (r - 1) & 1u)) {
+            engine::log::Error("Tried to drop a block from row 0");
+            next[c] |= static_cast<uint16_t>(1u << r);  // held by the slot: ask again
+            continue;
+          }
+          Place(h, false);
+          HintBlock fallen = h;
+          fallen.row = static_cast<int8_t>(r - 1);
+          Place(fallen, true);
+          blocks_[c][r - 1] = fallen;
+          anchors_[c] = static_cast<uint16_t>((anchors_[c] & ~(1u << r)) | (1u << (r - 1)));
+          next[c] |= static_cast<uint16_t>(1u << (r - 1));
+          drops++;
+        }
+      }
+      if (drops == 0) break;
+      MarkNearVacated(prev, next);
+      std::memcpy(test_, next, sizeof test_);
+    }
+  }
+
+  const Grid& grid_;
+  // The board as it stands.
+  uint16_t base_cells_[Grid::COLS], base_prev_[Grid::COLS], base_anchors_[Grid::COLS], base_first_[Grid::COLS];
+  HintBlock base_blocks_[Grid::COLS][Grid::ROWS];
+  bool base_exact_ = true;  // the cells are exactly the masks' cells, no two overlapping
+  // The try in progress.
+  bool exact_ = true;
+  uint16_t cells_[Grid::COLS], anchors_[Grid::COLS], test_[Grid::COLS];
+  HintBlock moved_from_{}, moved_to_{};
+  HintBlock blocks_[Grid::COLS][Grid::ROWS];
+};
+
+bool CanClearLineOn(HintBoard& model, const Block& b) {
+  QGame::ORIG_COL = b.col;
+  for (int move = -b.col; move <= Grid::COLS - 1 - b.col; move++) {
+    if (move == 0) continue;
+    if (model.Try(b, move)) return true;
+  }
   return false;
 }
 
@@ -145,11 +306,12 @@ bool AnyRowFull(const Grid& copy) {
 // ---------------------------------------------------------------------------
 
 bool Grid::FindHintBlock(bool highlight_block) {
+  HintBoard model(*this);
   for (int r = ROWS - 1; r >= 0; r--)
     for (int c = 0; c < COLS; c++) {
       Block& b = didovi[c][r];
       if (!b.alive || !b.can_move) continue;
-      if (CanClearLine(b)) {
+      if (CanClearLineOn(model, b)) {
         if (highlight_block) {
           b.landing_glow = 4;
           b.hint_block = true;
@@ -162,31 +324,13 @@ bool Grid::FindHintBlock(bool highlight_block) {
 }
 
 bool Grid::CanClearLine(Block& b) {
-  QGame::ORIG_COL = b.col;
-  for (int move = -b.col; move <= COLS - 1 - b.col; move++) {
-    if (move == 0) continue;
-    if (CloneGridAndTest(b, move)) return true;
-  }
-  return false;
+  HintBoard model(*this);
+  return CanClearLineOn(model, b);
 }
 
 bool Grid::CloneGridAndTest(Block& b, int move) {
-  // A fresh board for the try: made once, then set up anew (same draws).
-  std::unique_ptr<Grid>& work = game->hint_grid;
-  if (!work) work = std::make_unique<Grid>(game, WorkingCopy{});
-  Grid& copy = *work;
-  // A new board's set-up (InitGrid) draws the gray countdown and then the
-  // locked-row countdown; every try makes the same two draws in that order.
-  // The rest of that set-up is overwritten by the copy.
-  copy.ResetGrayCount();
-  copy.gray_count += 10;
-  copy.locked_row_countdown = copy.GetLockedRowCount();
-
-  if (!MoveFits(*this, b, move)) return false;
-  CopyForTry(copy, *this);
-  if (!copy.MaybeMoveBlockMulti(copy.didovi[b.col][b.row], move)) return false;
-  SettleCopy(copy);
-  return AnyRowFull(copy);
+  HintBoard model(*this);
+  return model.Try(b, move);
 }
 
 void Grid::CopyData(const Grid& src) {

@@ -50,7 +50,8 @@ int QGame::ArcSteps(float a1, float a2) {
   return n;
 }
 
-void QGame::DrawArc(Vec2 position, float radius, float a1, float a2, float thickness, const Color& c, int tex_index) {
+void QGame::DrawArc(Vec2 position, float radius, float a1, float a2, float thickness, const Color& c_in, int tex_index) {
+  const Color c = c_in;
   Vec2 lt, rb;
   if (!SpriteUV(tex_index, lt, rb)) return;
   const Vec2 mid{(lt.x + rb.x) * 0.5f, (lt.y + rb.y) * 0.5f};
@@ -71,8 +72,9 @@ void QGame::DrawArc(Vec2 position, float radius, float a1, float a2, float thick
 
 // A full circle of `count` quads of `step` from angle 0, angle k = k × step;
 // u = mid.u, v = lt.v outer and rb.v inner.
-static void PutCircleInverted(QGame& g, Vec2 position, float radius, float thickness, const Color& c, Vec2 lt,
+static void PutCircleInverted(QGame& g, Vec2 position, float radius, float thickness, const Color& c_in, Vec2 lt,
                               Vec2 rb, int count, float step) {
+  const Color c = c_in;
   const float mu = (lt.x + rb.x) * 0.5f;
   const float inner = radius - thickness, outer = radius + thickness;
   float s0 = 0.0f, k0 = 1.0f;
@@ -97,8 +99,9 @@ void QGame::DrawArc360Inverted2(Vec2 position, float radius, float thickness, co
   PutCircleInverted(*this, position, radius, thickness, c, lt, rb, ARC360_SEGMENTS2, DEGREES_ARC3602);
 }
 
-void QGame::DrawArc360Segments(Vec2 position, float radius, float thickness, float rot_offset, const Color& c,
+void QGame::DrawArc360Segments(Vec2 position, float radius, float thickness, float rot_offset, const Color& c_in,
                                int tex_index) {
+  const Color c = c_in;
   Vec2 lt, rb;
   if (!std::isfinite(rot_offset)) return;
   if (FreeQuads() <= ARC360_SEGMENTS || !SpriteUV(tex_index, lt, rb)) return;
@@ -112,7 +115,8 @@ void QGame::DrawArc360Segments(Vec2 position, float radius, float thickness, flo
   }
 }
 
-void QGame::DrawArc90(Vec2 position, float radius, float a1, float thickness, const Color& c, int tex_index) {
+void QGame::DrawArc90(Vec2 position, float radius, float a1, float thickness, const Color& c_in, int tex_index) {
+  const Color c = c_in;
   Vec2 lt, rb;
   if (!std::isfinite(a1)) return;
   if (FreeQuads() <= ARC90_SEGMENTS || !SpriteUV(tex_index, lt, rb)) return;
@@ -130,7 +134,9 @@ void QGame::DrawArc90(Vec2 position, float radius, float a1, float thickness, co
 }
 
 void QGame::DrawRingVariable(Vec2 position, float rotation, float radius, float thickness, int segments,
-                             const Color& c1, const Color& c2, int tex_index) {
+                             const Color& c1_in, const Color& c2_in, int tex_index) {
+  const Color c1 = c1_in;
+  const Color c2 = c2_in;
   Vec2 lt, rb;
   if (segments <= 0 || segments > ARC_MAX_STEPS || !std::isfinite(rotation)) return;
   if (FreeQuads() <= 2 * segments || !SpriteUV(tex_index, lt, rb)) return;
@@ -149,7 +155,9 @@ void QGame::DrawRingVariable(Vec2 position, float rotation, float radius, float 
 }
 
 void QGame::DrawRingArc(Vec2 position, float rotation, float radius, float thickness, float pinch, int segments,
-                        const Color& c1, const Color& c2, int tex_index) {
+                        const Color& c1_in, const Color& c2_in, int tex_index) {
+  const Color c1 = c1_in;
+  const Color c2 = c2_in;
   Vec2 lt, rb;
   if (segments <= 0 || segments > ARC_MAX_STEPS / 2 || !std::isfinite(rotation)) return;
   if (FreeQuads() <= 2 * segments || !SpriteUV(tex_index, lt, rb)) return;
@@ -189,8 +197,9 @@ static bool StripFits(int count, std::span<const Vec2> position, std::span<const
 }
 
 void QGame::DrawLineStripInnerCustom(int count, Vec2 offset, std::span<const Vec2> position,
-                                     std::span<const Vec2> corner, float scl1, float scl2, const Color& c,
+                                     std::span<const Vec2> corner, float scl1, float scl2, const Color& c_in,
                                      int tex_index) {
+  const Color c = c_in;
   Vec2 lt, rb;
   if (!StripFits(count, position, corner) || FreeQuads() <= count || !SpriteUV(tex_index, lt, rb)) return;
   const float mu = (lt.x + rb.x) * 0.5f;
@@ -206,8 +215,9 @@ void QGame::DrawLineStripInner(int count, Vec2 offset, std::span<const Vec2> pos
   DrawLineStripInnerCustom(count, offset, position, corner, 0.0f, 1.0f, c, tex_index);
 }
 
-void QGame::DrawLineStrip(int count, std::span<const Vec2> position, std::span<const Vec2> corner, const Color& c,
+void QGame::DrawLineStrip(int count, std::span<const Vec2> position, std::span<const Vec2> corner, const Color& c_in,
                           int tex_index) {
+  const Color c = c_in;
   Vec2 lt, rb;
   if (!StripFits(count, position, corner) || FreeQuads() <= count || !SpriteUV(tex_index, lt, rb)) return;
   for (int i = 0; i < count; ++i) {

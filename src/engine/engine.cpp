@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <png.h>
+#include <signal.h>
 #include <random>
 #include <unistd.h>
 
@@ -43,7 +45,21 @@ struct EngineState {
   ManualClock manual_clock;
   std::vector<AppEvent> events;
   std::vector<MeshRenderer*> sorted;
+  bool screenshot_failed = false;
 };
+
+// SIGINT and SIGTERM in a headless run: the run ends after the current frame
+// with the quitting steps and the saves, as closing the window does.
+volatile std::sig_atomic_t g_stop_signal = 0;
+extern "C" void OnStopSignal(int) { g_stop_signal = 1; }
+void CatchStopSignals() {
+  g_stop_signal = 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+}
 
 EngineState& E() {
   static EngineState* s = new EngineState();
@@ -218,8 +234,10 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
   s.sorted.clear();
   s.sorted.reserve(64);
 
-  // Time first: everything after may read it.
-  if (config.headless && config.fixed_step) {
+  // Time first: everything after may read it. A window run given a seed and
+  // a script steps the same fixed time as a headless run, so it repeats it.
+  const bool repeatable = config.headless || (config.seed_set && !config.script.empty());
+  if (repeatable && config.fixed_step) {
     s.manual_clock = ManualClock{};
     s.manual_clock.utc = RealClock().UtcNow();
     s.manual_clock.offset_minutes = RealClock().LocalOffsetMinutes();
@@ -250,6 +268,8 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
     return false;
   }
   s.backend = std::move(backend);
+  s.screenshot_failed = false;
+  if (config.headless) CatchStopSignals();
   s.initialized = true;
   s.shut_down = false;
   return true;
@@ -278,6 +298,7 @@ void Engine::RunFrame() {
       case AppEvent::Quit: s.quit = true; break;
     }
   }
+  if (g_stop_signal) s.quit = true;
 
   // 2-5. Steps, routines and tasks.
   Scene::RunFirstFrameSteps();
@@ -321,7 +342,7 @@ int Engine::Run() {
   if (!s.initialized) return 1;
   while (!s.quit && !(s.config.frames >= 0 && s.frames_run >= s.config.frames)) RunFrame();
   Shutdown();
-  return 0;
+  return s.screenshot_failed ? 1 : 0;
 }
 
 void Engine::Quit() { E().quit = true; }
@@ -338,7 +359,7 @@ void Engine::Shutdown() {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
       if (s.backend->ReadFrame(rgba, w, h) && w > 0 && h > 0 && rgba.size() == static_cast<size_t>(w) * h * 4) {
-        WritePng(s.config.screenshot, rgba, w, h);
+        s.screenshot_failed = !WritePng(s.config.screenshot, rgba, w, h);
       } else {
         log::Warning(std::string("screenshot: the ") + s.backend->name() + " backend has no picture to write");
       }

@@ -2,6 +2,8 @@
 #include "engine/files.h"
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace engine {
 
 namespace {
 std::string g_data;
+bool g_data_usable = false;
 
 std::string DefaultDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -62,7 +65,18 @@ const std::string& Files::PersistentDataPath() {
 void Files::SetPersistentDataPath(const std::string& folder) {
   g_data = folder.empty() ? DefaultDataPath() : folder;
   while (g_data.size() > 1 && g_data.back() == '/') g_data.pop_back();
-  if (!MakeDirs(g_data)) log::Error("files: cannot create the data folder " + g_data + ": " + std::strerror(errno));
+  g_data_usable = MakeDirs(g_data);
+  if (!g_data_usable) {
+    log::Error("files: cannot create the data folder " + g_data + ": " + std::strerror(errno));
+  } else if (::access(g_data.c_str(), W_OK | X_OK) != 0) {
+    g_data_usable = false;
+    log::Error("files: the data folder " + g_data + " cannot be written: " + std::strerror(errno));
+  }
+}
+
+bool Files::PersistentDataUsable() {
+  PersistentDataPath();
+  return g_data_usable;
 }
 
 std::string Files::Join(const std::string& a, const std::string& b) {
@@ -72,7 +86,7 @@ std::string Files::Join(const std::string& a, const std::string& b) {
   return a + "/" + b;
 }
 
-bool Files::ReadAll(const std::string& path, std::string& out) {
+bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -85,6 +99,13 @@ bool Files::ReadAll(const std::string& path, std::string& out) {
       return false;
     }
     if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > limit) {
+      ::close(fd);
+      out.clear();
+      out.shrink_to_fit();
+      log::Error("files: " + path + " is larger than " + std::to_string(limit) + " bytes; not read");
+      return false;
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -149,6 +170,28 @@ bool Files::MakeDirs(const std::string& folder) {
   }
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Files::RemoveStaleTemps(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp.";
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::error_code time_ec;
+    const auto written = fs::last_write_time(it->path(), time_ec);
+    if (time_ec || now - written < std::chrono::minutes(1)) continue;
+    if (fs::remove(it->path(), time_ec)) {
+      log::Info("Removed an unfinished write: " + name);
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 // ----------------------------------------------------------------------------

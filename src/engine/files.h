@@ -21,9 +21,17 @@ class Files {
  public:
   static const std::string& PersistentDataPath();
   static void SetPersistentDataPath(const std::string& folder);  // created if missing
+  // Whether the data folder exists and can be written (checked when it is set).
+  static bool PersistentDataUsable();
   static std::string Join(const std::string& a, const std::string& b);
 
-  static bool ReadAll(const std::string& path, std::string& out);
+  // Every file the program reads is small; a read stops at this size, so a
+  // path that names an endless or huge file (/dev/zero, a link to one) fails
+  // with a clear log line instead of filling the memory.
+  static constexpr size_t kMaxReadBytes = 64u << 20;
+  // The whole file into `out`; false when it cannot be read or is larger
+  // than `limit` (logged, `out` empty).
+  static bool ReadAll(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   static bool Exists(const std::string& path);
   static bool Delete(const std::string& path);
@@ -33,6 +41,10 @@ class Files {
   static bool Rename(const std::string& from, const std::string& to);
   // Size of a file in bytes, -1 when it cannot be read.
   static int64_t Size(const std::string& path);
+  // Removes the temp files that writes of `path` killed half-way left beside
+  // it ("<name>.tmp.<pid>.<n>") once they are a minute old (no write still in
+  // progress owns them). Returns how many went.
+  static int RemoveStaleTemps(const std::string& path);
 };
 
 class RandomAccessFile {

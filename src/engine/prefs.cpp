@@ -107,6 +107,7 @@ void Prefs::Load(const std::string& path) {
   g_values.clear();
   g_unsaved = false;
   g_path = path.empty() ? Files::Join(Files::PersistentDataPath(), "prefs.json") : path;
+  Files::RemoveStaleTemps(g_path);
   std::string text;
   if (!Files::ReadAll(g_path, text)) return;  // no file yet: empty store
   nlohmann::json doc;

@@ -22,11 +22,73 @@ class RandomSource {
   virtual float Value() = 0;
 };
 
+// The default generator, usable on its own (for example a private stream).
+// Its draws are inline: particles take one for every live particle every
+// frame.
+class Xoshiro128 final : public RandomSource {
+ public:
+  explicit Xoshiro128(uint64_t seed = 0) { Seed(seed); }
+  void Seed(uint64_t seed);
+  uint32_t Next() {
+    const uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+    const uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 11);
+    return result;
+  }
+  // 24 bits mapped onto 0..2^24 inclusive steps: 0 and 1 are both reachable.
+  float Value() override {
+    const uint32_t v = Next() >> 7;            // 0 .. 2^25-1
+    const uint32_t k = v % ((1u << 24) + 1u);  // 0 .. 2^24
+    return static_cast<float>(k) * (1.0f / 16777216.0f);
+  }
+  float Range(float lo, float hi) override {
+    const float t = Value();
+    float r = lo + (hi - lo) * t;
+    if (t >= 1.0f) r = hi;
+    return r;
+  }
+  // Rejection sampling for an unbiased pick. The span of two ints always fits
+  // in 32 bits, and 2^32 mod span is (2^32 - span) mod span.
+  int Range(int lo, int hi) override {
+    if (hi <= lo) return lo;
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(hi) - lo);
+    const uint32_t cut = (0u - span) % span;  // the last `cut` values are rejected
+    uint32_t v;
+    do {
+      v = Next();
+    } while (v > 0xFFFFFFFFu - cut);
+    return static_cast<int>(lo + static_cast<int64_t>(v % span));
+  }
+
+ private:
+  static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+  uint32_t s_[4];
+};
+
+namespace detail {
+extern Xoshiro128 random_default;
+extern RandomSource* random_source;
+}  // namespace detail
+
 class Random {
  public:
-  static float Range(float lo, float hi);
-  static int Range(int lo, int hi);
-  static float Value();
+  static float Range(float lo, float hi) {
+    return detail::random_source == &detail::random_default ? detail::random_default.Range(lo, hi)
+                                                            : detail::random_source->Range(lo, hi);
+  }
+  static int Range(int lo, int hi) {
+    return detail::random_source == &detail::random_default ? detail::random_default.Range(lo, hi)
+                                                            : detail::random_source->Range(lo, hi);
+  }
+  static float Value() {
+    return detail::random_source == &detail::random_default ? detail::random_default.Value()
+                                                            : detail::random_source->Value();
+  }
 
   static void Seed(uint64_t seed);
   static uint64_t CurrentSeed();
@@ -34,20 +96,6 @@ class Random {
   static void SetSource(RandomSource* source);
   // Default generator, reseeded with the current seed; scripted source removed.
   static void Reset();
-};
-
-// The default generator, usable on its own (for example a private stream).
-class Xoshiro128 : public RandomSource {
- public:
-  explicit Xoshiro128(uint64_t seed = 0) { Seed(seed); }
-  void Seed(uint64_t seed);
-  uint32_t Next();
-  float Range(float lo, float hi) override;
-  int Range(int lo, int hi) override;
-  float Value() override;
-
- private:
-  uint32_t s_[4];
 };
 
 }  // namespace engine

@@ -21,34 +21,75 @@ Texture::~Texture() {
   if (handle != 0 && Engine::initialized()) Engine::backend().ReleaseTexture(*this);
 }
 
-std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
-  png_image image{};
+namespace {
+// Opens a PNG file and reads its header; false (logged) when it is no usable PNG.
+bool BeginPng(const std::string& path, png_image& image) {
+  image = png_image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
     log::Error("texture: cannot read " + path + ": " + image.message);
-    return nullptr;
+    return false;
   }
   image.format = PNG_FORMAT_RGBA;
   if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
     log::Error("texture: " + path + " has an unusable size");
     png_image_free(&image);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+bool FinishPng(const std::string& path, png_image& image, std::vector<uint8_t>& pixels) {
+  pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return true;
+  log::Error("texture: cannot decode " + path + ": " + image.message);
+  png_image_free(&image);
+  pixels.clear();
+  return false;
+}
+
+std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image& image) {
   auto tex = std::make_unique<Texture>();
   tex->width = static_cast<int>(image.width);
   tex->height = static_cast<int>(image.height);
-  tex->pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, tex->pixels.data(), 0, nullptr)) {
-    log::Error("texture: cannot decode " + path + ": " + image.message);
-    png_image_free(&image);
-    return nullptr;
-  }
   const size_t slash = path.find_last_of('/');
   tex->name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   const size_t dot = tex->name.rfind('.');
   if (dot != std::string::npos) tex->name.resize(dot);
   tex->dirty = true;
   return tex;
+}
+}  // namespace
+
+std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
+  png_image image;
+  if (!BeginPng(path, image)) return nullptr;
+  auto tex = NewPngTexture(path, image);
+  if (!FinishPng(path, image, tex->pixels)) return nullptr;
+  return tex;
+}
+
+std::unique_ptr<Texture> Texture::OpenPng(const std::string& path) {
+  png_image image;
+  if (!BeginPng(path, image)) return nullptr;
+  png_image_free(&image);
+  auto tex = NewPngTexture(path, image);
+  tex->deferred_path_ = path;
+  return tex;
+}
+
+bool Texture::EnsurePixels() {
+  if (deferred_path_.empty()) return true;
+  const std::string path = std::move(deferred_path_);
+  deferred_path_.clear();
+  png_image image;
+  if (!BeginPng(path, image)) return false;
+  if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
+    log::Error("texture: " + path + " changed while the game ran");
+    png_image_free(&image);
+    return false;
+  }
+  return FinishPng(path, image, pixels);
 }
 
 bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {

@@ -39,6 +39,17 @@ class Texture {
 
   // Decodes a PNG file; nullptr (and a log line) when it cannot.
   static std::unique_ptr<Texture> LoadPng(const std::string& path);
+  // Reads a PNG file's header only (nullptr and a log line when it is no
+  // PNG); the pixels are decoded by the first EnsurePixels, which the
+  // backends call before they use them. A run that never shows the texture
+  // (headless) never pays for the decoding.
+  static std::unique_ptr<Texture> OpenPng(const std::string& path);
+  // Decodes the pixels of a texture made by OpenPng, once; false (logged,
+  // pixels empty) when the file cannot be decoded after all.
+  bool EnsurePixels();
+
+ private:
+  std::string deferred_path_;  // set while an OpenPng texture is not decoded yet
 };
 
 class RenderTexture : public Texture {

@@ -50,7 +50,7 @@ Texture* Resources::LoadTexture(const std::string& path) {
   } else if (!Files::Exists(file)) {
     log::Warning("resources: no texture \"" + path + "\" (" + file + ")");
   } else {
-    tex = Texture::LoadPng(file);
+    tex = Texture::OpenPng(file);  // decoded when a backend first shows it
     if (tex) tex->name = path;
   }
   Texture* raw = tex.get();

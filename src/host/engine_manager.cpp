@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/qgame.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
@@ -12,7 +13,6 @@
 #include "host/engine_camera.h"
 #include "host/engine_render_layer.h"
 #include "platform/mobile_services.h"
-#include "services/ads/ad_manager.h"
 
 namespace didovi {
 
@@ -81,7 +81,6 @@ void EngineManager::OnCreated() {
   if (!MobileServices::IsInitialized()) MobileServices::Init();
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
-  Corvix::Ads::AdManager::Instance().BeginInitialization();
 }
 
 bool EngineManager::StartGame() {
@@ -133,9 +132,15 @@ bool EngineManager::StartGame() {
   }
   render_layer_script[2]->SetLayerDepth(4);
 
-  // 13-15. Textures, recorder, drawing.
+  // 13-15. Textures, recorder, drawing. Without its atlas the game would be
+  // white boxes: start-up stops, naming the file.
   SetGameTextures();
   SetUITextures();
+  const bool wants_hi = itexture == 1 || itexture_ui == 1, wants_low = itexture == 0 || itexture_ui == 0;
+  if ((wants_hi && texture_hi == nullptr) || (wants_low && texture_low == nullptr)) {
+    const std::string& name = wants_hi && texture_hi == nullptr ? settings.texture_hi : settings.texture_low;
+    return Fail("cannot load the atlas " + engine::Files::Join(engine::Resources::root(), name + ".png"));
+  }
   InitRecorder();
   game->InitDrawing(render_layer_script[0], render_layer_script[1], render_layer_script[2], render_layer_script[3]);
   return true;
@@ -175,9 +180,6 @@ void EngineManager::LoadDefaultTextures() {
 void EngineManager::OnFrame() {
   Corvix::Application::OnFrame();
   GIFUpdate();
-  // The ad provider is readied a frame or so after start-up; until then
-  // every show fails at once.
-  if (!ads_initialized) ads_initialized = Corvix::Ads::AdManager::Instance().PollInitialization();
   if (game) game->Update();
 }
 

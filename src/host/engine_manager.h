@@ -69,7 +69,6 @@ class EngineManager : public Corvix::Application {
   EngineCamera* camera_script = nullptr;
   engine::BoxCollider* box = nullptr;
   std::string startup_error;  // empty when start-up went through
-  bool ads_initialized = false;  // the ad manager has readied its provider
 
   // ---- statics, one set for the app ----
   static inline int32_t itexture = 1;     // layers 0 and 1: 1 high, 0 low, else unset

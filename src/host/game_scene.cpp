@@ -14,6 +14,7 @@
 #include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
+#include "services/ads/ad_manager.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/corvix_analytics_tracker.h"
 #include "services/analytics/service_trackers.h"
@@ -83,6 +84,7 @@ bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
+  Require<Corvix::Ads::AdManager>(missing);
   Require<Corvix::Network::EngineServiceClientHost>(missing);
   Require<ScreenManager>(missing);
   if (missing.empty()) return true;
@@ -146,6 +148,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   // device counts as wide, so it rotates nothing).
   engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
+  // Reads its own settings ("AdManager", "AdUnitsConfig") at creation.
+  engine::Scene::CreateObject("AdManager")->AddComponent<Corvix::Ads::AdManager>();
   engine::Scene::CreateObject("EngineServiceClientHost")->AddComponent<Corvix::Network::EngineServiceClientHost>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");

@@ -14,6 +14,7 @@
 //   "RemoteConfig"      RemoteConfig (fetches the next launch's tuning values)
 //   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
+//   "AdManager"         AdManager (its settings and the ad-unit asset from the settings file)
 //   "EngineServiceClientHost" EngineServiceClientHost (its settings: see its header)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //

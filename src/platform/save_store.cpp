@@ -1,4 +1,5 @@
 #include "platform/save_store.h"
+#include "platform/save_writer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -272,21 +273,8 @@ SaveStore::SaveStore(SaveStoreSettings settings) : settings_(std::move(settings)
 }
 
 void SaveStore::RemoveUnfinishedSaves() const {
-  // A save killed half-way leaves its temp file ("GameSaveData.txt.tmp.<n>")
-  // next to the whole old file. Ones older than a minute belong to no save in
-  // progress and are removed.
-  namespace fs = std::filesystem;
-  const std::string prefix = settings_.file_name + ".tmp.";
-  const auto now = fs::file_time_type::clock::now();
-  std::error_code ec;
-  for (fs::directory_iterator it(settings_.folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix)) continue;
-    std::error_code time_ec;
-    const auto written = fs::last_write_time(it->path(), time_ec);
-    if (time_ec || now - written < std::chrono::minutes(1)) continue;
-    if (fs::remove(it->path(), time_ec)) engine::log::Info("Removed an unfinished save: " + name);
-  }
+  // A save killed half-way leaves its temp file next to the whole old file.
+  engine::Files::RemoveStaleTemps(path_);
 }
 
 void SaveStore::Read() {
@@ -482,11 +470,8 @@ std::string SaveStore::BuildFileBytes() const {
 
 bool SaveStore::Flush() {
   if (!changed_) return true;
-  if (!engine::Files::WriteAtomic(path_, BuildFileBytes())) {
-    engine::log::Error("Save failed, the previous save file is kept: " + path_);
-    return false;
-  }
-  return true;
+  // The bytes are made here; the disk work is the save writer's.
+  return SaveWriter::Shared().Write(path_, BuildFileBytes());
 }
 
 void SaveStore::DeleteAll() {
@@ -499,7 +484,7 @@ void SaveStore::DeleteAll() {
 }
 
 void SaveStore::DeleteFile() const {
-  if (engine::Files::Exists(path_) && !engine::Files::Delete(path_))
+  if (!SaveWriter::Shared().Remove(path_))
     engine::log::Error("Cannot delete save file " + path_);
 }
 

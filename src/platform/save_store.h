@@ -31,8 +31,8 @@
 // damage, the file as it was is kept beside as "GameSaveData.txt.damaged"
 // before any save can overwrite it.
 //
-// Writing is atomic: the file is written to a temp file in the same folder,
-// synced, renamed over the old one and the folder synced, so a crash, a kill
+// Writing is atomic (and, once the save writer runs, off the main thread):
+// the file is written to a temp file in the same folder, synced, renamed over the old one and the folder synced, so a crash, a kill
 // or a power cut during a save leaves the previous file whole. Read removes
 // temp files that such a save left behind.
 //
@@ -103,8 +103,10 @@ class SaveStore {
   void SetText(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
 
-  // Writes the file when something changed since it was read or reset.
-  // Returns false when the file could not be written (logged as an error).
+  // Writes the file when something changed since it was read or reset,
+  // through the save writer (platform/save_writer.h: on its worker once
+  // started). Returns false when a write done at once failed (logged as an
+  // error).
   bool Flush();
   // Empties the table and deletes the file; later sets and flushes write a
   // new one.

@@ -177,6 +177,7 @@ void QGame::MainMenuUpdate() {
       }
       break;
     case 3:
+      AdWaitUpdate();
       if (watching_complete && menu_timer > 0) {
         advance_didovi = advance_score = advance_diff = 0;
         gameplay_state = GameplayState::INIT;

@@ -2,6 +2,7 @@
 #include "engine/time.h"
 #include "support/core_fixture.h"
 #include "support/scripted_random.h"
+#include "support/test_ads.h"
 
 namespace didovi::test {
 namespace {
@@ -127,19 +128,21 @@ TEST_F(ControllerTest, StartUpGoesToTheMenuOrStraightIntoTheTutorial) {
 }
 
 TEST_F(ControllerTest, BannerFollowsTheHud) {
-  auto& ads = Corvix::Ads::AdManager::Instance();
+  const TestAds ads = AddTestAds();
+  RunAdsFirstFrame();
+  ASSERT_TRUE(ads.manager->Initialized());
   Frame(1.0f / 60);
-  EXPECT_EQ(ads.banner_show_requests, 0);
+  EXPECT_EQ(ads.provider->banner_shows, 0);
   const int hud = game->ui_front->CreateUIElement({0, 0}, 4000, UIElementType::HUD);
   Frame(1.0f / 60);
   Frame(1.0f / 60);
-  EXPECT_EQ(ads.banner_show_requests, 1);
-  EXPECT_EQ(ads.last_banner_position, Corvix::Ads::BannerPosition::Bottom);
+  EXPECT_EQ(ads.provider->banner_shows, 1);
+  EXPECT_EQ(ads.provider->banner_position, Corvix::Ads::BannerPosition::Bottom);
   game->ui_front->Destroy(hud);
   Frame(1.0f / 60);
   Frame(1.0f / 60);
-  EXPECT_EQ(ads.banner_hide_requests, 1);
-  EXPECT_EQ(ads.banner_show_requests, 1);
+  EXPECT_EQ(ads.provider->banner_hides, 1);
+  EXPECT_EQ(ads.provider->banner_shows, 1);
 }
 
 TEST_F(ControllerTest, GameplayStepsTheBoardOnlyInItsPhases) {

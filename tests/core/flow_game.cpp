@@ -3,7 +3,6 @@
 // play again.
 #include <gtest/gtest.h>
 
-#include "support/flow_ads.h"
 #include "support/flow_fixture.h"
 
 using namespace didovi;
@@ -206,8 +205,10 @@ TEST_F(FlowGame, UndoOnlyAfterTheSecondMoveAndOnlyAtRest) {
 }
 
 TEST_F(FlowGame, SkippedVideoRefillsNothing) {
-  Corvix::Ads::AdManager::Instance().SetProvider(std::make_unique<RefusingProvider>());
-  Corvix::Ads::AdManager::Instance().BeginInitialization();
+  ReplaceAds([](TestAdProvider& p) {
+    p.SetLoaded(true, true);
+    p.shows = TestAdProvider::Answer::Refuse;
+  });
   g.undo_counter = 0;
   rig.Press(5);
   EXPECT_EQ(g.menu_state, 7);

@@ -1,8 +1,13 @@
-// The hint search on a working copy, its random draws, and the danger warning.
+// The hint search, its random draws, and the danger warning.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "engine/random.h"
 #include "support/flow_boards.h"
+#include "support/hint_reference.h"
 
 using namespace didovi;
 using namespace didovi::test;
@@ -159,6 +164,151 @@ TEST_F(HintTest, DangerFlashRunsDownTheBoardOncePerSecond) {
   EXPECT_EQ(gr.danger_count, 0);
 }
 
+// ---------------------------------------------------------------------------
+// The search against the plain recipe (support/hint_reference.h): the same
+// answer, the same marks and the same random draws, with the same arguments,
+// in the same order.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Records every draw (its kind, arguments and result) of a seeded generator.
+struct RecordingRandom : engine::RandomSource {
+  engine::Xoshiro128 inner;
+  std::vector<std::array<float, 4>> draws;
+  explicit RecordingRandom(uint64_t seed) : inner(seed) {}
+  float Range(float lo, float hi) override {
+    const float v = inner.Range(lo, hi);
+    draws.push_back({0, lo, hi, v});
+    return v;
+  }
+  int Range(int lo, int hi) override {
+    const int v = inner.Range(lo, hi);
+    draws.push_back({1, float(lo), float(hi), float(v)});
+    return v;
+  }
+  float Value() override {
+    const float v = inner.Value();
+    draws.push_back({2, 0, 1, v});
+    return v;
+  }
+};
+
+struct SearchResult {
+  bool found;
+  int hint_col, hint_row, orig_col;
+  std::vector<std::array<float, 4>> draws;
+  BoardPicture board;
+  bool operator==(const SearchResult&) const = default;
+};
+
+SearchResult RunSearch(Grid& gr, bool reference, uint64_t seed) {
+  QGame::HINT_COL = QGame::HINT_ROW = QGame::ORIG_COL = -7;
+  RecordingRandom rec(seed);
+  engine::Random::SetSource(&rec);
+  Grid::ALLOW_EFFECTS = false;
+  const bool found = reference ? ReferenceFindHintBlock(gr, false) : gr.FindHintBlock(false);
+  Grid::ALLOW_EFFECTS = true;
+  engine::Random::SetSource(nullptr);
+  return {found, QGame::HINT_COL, QGame::HINT_ROW, QGame::ORIG_COL, rec.draws, Picture(gr)};
+}
+
+void ExpectSameSearch(Grid& gr, uint64_t seed, const std::string& where, int* found_count) {
+  const SearchResult want = RunSearch(gr, true, seed);
+  const SearchResult got = RunSearch(gr, false, seed);
+  EXPECT_EQ(got.found, want.found) << where;
+  EXPECT_EQ(got.hint_col, want.hint_col) << where;
+  EXPECT_EQ(got.hint_row, want.hint_row) << where;
+  EXPECT_EQ(got.orig_col, want.orig_col) << where;
+  EXPECT_EQ(got.draws.size(), want.draws.size()) << where;
+  EXPECT_TRUE(got.draws == want.draws) << where;
+  EXPECT_TRUE(got.board == want.board) << where;
+  *found_count += want.found;
+}
+
+}  // namespace
+
+// Boards from played games, searched at every rest as a spawn does. The game
+// plays the hinted move when there is one, else drops, so boards with and
+// without a clearing move come up.
+TEST(HintSearchReference, SameAsThePlainRecipeOnPlayedBoards) {
+  int boards = 0, found = 0;
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    engine::Random::Seed(seed);
+    engine::Xoshiro128 pick(seed);
+    FlowRig rig;
+    rig.StartGame(TutorialState::CLEARED_3_LINES);
+    ASSERT_TRUE(rig.SettleBoard());
+    for (int turn = 0; turn < 40; turn++, boards++) {
+      Grid& gr = rig.grid();
+      gr.UpdateMoveStates();
+      const int before = found;
+      ExpectSameSearch(gr, seed * 1000 + turn, "seed " + std::to_string(seed) + " turn " + std::to_string(turn),
+                       &found);
+      if (found > before) {
+        rig.Drag(QGame::ORIG_COL, QGame::HINT_ROW, QGame::HINT_COL - QGame::ORIG_COL);
+      } else if (turn % 4 == 3) {
+        rig.DropOrRestart();
+        continue;
+      } else {  // some sideways move of some block, as a player might make
+        for (int tries = 0; tries < 50; tries++) {
+          const int c = pick.Range(0, Grid::COLS), r = pick.Range(0, Grid::ROWS);
+          const int move = pick.Range(0, 2) ? 1 : -1;
+          if (!gr.didovi[c][r].alive || !gr.didovi[c][r].can_move || !gr.CanMoveLR(gr.didovi[c][r], move)) continue;
+          rig.Drag(c, r, move);
+          break;
+        }
+      }
+      if (!rig.SettleBoard()) rig.DropOrRestart();
+    }
+  }
+  EXPECT_GT(found, 10);
+  EXPECT_LT(found, boards);
+}
+
+// Made-up boards that no game reaches as well: blocks anywhere, overlapping,
+// with cells cleared out of their masks, locked ones, and a snapshot that
+// differs from the live cells, so every branch of the moves and falls counts.
+TEST(HintSearchReference, SameAsThePlainRecipeOnArbitraryBoards) {
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  Grid& gr = rig.grid();
+  engine::Xoshiro128 pick(99);
+  int found = 0;
+  for (int board = 0; board < 300; board++) {
+    rig.ClearBoard();
+    const float fill = pick.Range(0.1f, 0.6f);
+    for (int c = 0; c < Grid::COLS; c++)
+      for (int r = 0; r < Grid::ROWS; r++) {
+        if (pick.Value() > fill) continue;
+        const auto st = static_cast<ShapeType>(pick.Range(0, 10));
+        const auto bt = pick.Value() < 0.1f ? BlockType::LOCKED : BlockType::NORMAL;
+        rig.Put(c, r, st, BlockColor::RED, bt);
+        Block& b = gr.didovi[c][r];
+        if (pick.Value() < 0.2f) b.shape[pick.Range(0, 3)][pick.Range(0, 3)] = false;
+      }
+    gr.UpdateCellStates(false);
+    gr.UpdateMoveStates();
+    for (int k = pick.Range(0, 4); k > 0; k--)  // a stale snapshot here and there
+      gr.prev_cells[pick.Range(0, Grid::COLS)][pick.Range(0, Grid::ROWS)] = CellState::EMPTY;
+    if (board % 3 == 0)  // the search also runs on blocks the flags do not allow
+      for (auto& column : gr.didovi)
+        for (Block& b : column) b.can_move = b.alive;
+    ExpectSameSearch(gr, board, "board " + std::to_string(board), &found);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(found, 20);
+}
+
+TEST(HintSearchReference, SameAsThePlainRecipeOnTheWorstCase) {
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  PutEvenColumnsFull(rig);
+  ASSERT_EQ(MovableCount(rig.grid()), 56);
+  int found = 0;
+  ExpectSameSearch(rig.grid(), 5, "even columns full", &found);
+  EXPECT_EQ(found, 0);
+}
 // Every try of the search against the plain recipe (copy the whole board, make
 // the move, DropAll, UpdateCellStates, look for a full row) on boards from
 // played games, for every movable block and every move.

@@ -192,3 +192,19 @@ TEST(Files, DataFolderFollowsXdgThenHome) {
 }
 
 }  // namespace
+
+TEST_F(PrefsTest, LoadingRemovesTempFilesThatAKilledWriteLeftBehind) {
+  namespace fs = std::filesystem;
+  Prefs::Load(path_);
+  Prefs::SetInt("kept", 4);
+  ASSERT_TRUE(Prefs::Save());
+  const std::string stale = path_ + ".tmp.123.0", fresh = path_ + ".tmp.124.0", other = dir_ + "/other.json.tmp.1.0";
+  for (const std::string& p : {stale, fresh, other}) ASSERT_TRUE(Files::WriteAtomic(p, "half a write"));
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  Prefs::Load(path_);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));  // may belong to a write still under way
+  EXPECT_TRUE(fs::exists(other));  // not a temp file of this store
+  EXPECT_EQ(Prefs::GetInt("kept"), 4);
+}

@@ -10,6 +10,7 @@
 #include "engine/headless/script.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
+#include "engine/time.h"
 #include "engine_fixture.h"
 
 using namespace engine;
@@ -200,6 +201,57 @@ TEST_F(ScriptAppEvents, PauseAndFocusReachEveryComponentBeforeTheFrameSteps) {
   engine::Scene::CreateObject("w")->AddComponent<AppWatcher>();
   Frames(2);
   EXPECT_EQ(g_app_events, (std::vector<std::string>{"pause", "resume", "frame", "blur", "focus", "frame"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Script, AByteOrderMarkAtTheStartIsNotInput) {
+  std::vector<ScriptEvent> with, without;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("\xEF\xBB\xBF" "0 down 1 2\n3 up\n", with, error)) << error;
+  ASSERT_TRUE(ParseInputScript("0 down 1 2\n3 up\n", without, error)) << error;
+  ASSERT_EQ(with.size(), 2u);
+  EXPECT_EQ(with[0].kind, without[0].kind);
+  EXPECT_EQ(with[1].frame, 3);
+  // Anywhere else it is a bad word like any other.
+  EXPECT_FALSE(ParseInputScript("0 down 1 2\n\xEF\xBB\xBF" "3 up\n", with, error));
+  EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+}
+
+TEST(Script, ABadWordIsEchoedCutShort) {
+  std::vector<ScriptEvent> out;
+  std::string error;
+  EXPECT_FALSE(ParseInputScript("0 " + std::string(100000, 'x') + "\n", out, error));
+  EXPECT_LT(error.size(), 100u) << error;
+  EXPECT_NE(error.find("\"xxxxxxxx"), std::string::npos) << error;
+  EXPECT_NE(error.find("...\""), std::string::npos) << error;
+}
+
+// A window run given a seed and a script steps 1/60 s per frame as a
+// headless run does; without the seed it follows the real clock. (The clock
+// is chosen from the settings, so the headless backend stands in for the window.)
+TEST(RepeatableRun, SeedAndScriptMakeAWindowRunStepTheFixedTime) {
+  const std::string dir = MakeTempDir("repeatable");
+  std::ofstream(dir + "/s.txt") << "0 down 10 10\n";
+  for (bool seeded : {true, false}) {
+    EngineConfig c;
+    c.headless = false;
+    c.seed_set = seeded;
+    c.seed = 5;
+    c.script = dir + "/s.txt";
+    c.data_dir = dir;
+    std::string error;
+    ASSERT_TRUE(Engine::Init(c, CreateHeadlessBackend(), &error)) << error;
+    for (int i = 0; i < 3; i++) Engine::RunFrame();
+    if (seeded)
+      EXPECT_EQ(Time::deltaTime(), 1.0f / 60.0f);
+    else
+      EXPECT_NE(Time::deltaTime(), 1.0f / 60.0f);
+    Engine::Shutdown();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

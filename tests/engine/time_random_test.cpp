@@ -110,3 +110,24 @@ TEST(Random, ScriptedSourceReplacesTheGenerator) {
   Random::Seed(42);
   EXPECT_EQ(Random::Range(0, 1000), kGoldenA);
 }
+
+// The integer pick in 32-bit arithmetic gives what the plain 64-bit rejection
+// sampling gives, draw for draw, for small, odd and the widest spans.
+TEST(Random, IntegerPicksMatchPlainRejectionSampling) {
+  auto plain = [](engine::Xoshiro128& x, int lo, int hi) {
+    if (hi <= lo) return lo;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+    const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
+    uint64_t v;
+    do {
+      v = x.Next();
+    } while (v >= limit);
+    return static_cast<int>(lo + static_cast<int64_t>(v % span));
+  };
+  const int spans[][2] = {{0, 2}, {20, 26}, {-5, 7}, {0, 1000003}, {0, 0x7fffffff}, {-0x7fffffff - 1, 0x7fffffff},
+                          {-0x7fffffff - 1, 1}, {0, (1 << 30) + 1}};
+  for (const auto& s : spans) {
+    engine::Xoshiro128 a(42), b(42);
+    for (int i = 0; i < 20000; i++) ASSERT_EQ(a.Range(s[0], s[1]), plain(b, s[0], s[1])) << s[0] << ".." << s[1];
+  }
+}

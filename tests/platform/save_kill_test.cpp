@@ -17,6 +17,7 @@
 
 #include "engine/log.h"
 #include "platform/save_store.h"
+#include "platform/save_writer.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ constexpr int kKeys = 1500;  // about the size of the game's file
 
 std::string Key(int i) { return "K" + std::to_string(i); }
 
-[[noreturn]] void SaveForever(const std::string& dir, int32_t generation) {
+[[noreturn]] void SaveForever(const std::string& dir, int32_t generation, bool worker) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  if (worker) platform::SaveWriter::Shared().Start();  // as the game saves: off the main thread
   platform::SaveStore store({.folder = dir});
   for (;; ++generation) {
     for (int i = 0; i < kKeys; ++i) store.SetInt(Key(i), generation);
@@ -48,7 +50,10 @@ int32_t LoadedGeneration(const std::string& dir) {
   return first;
 }
 
-TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
+// Saves made in the caller, and saves handed to the writer's worker.
+class SaveKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveKill, AKilledSaveLeavesAWholeFile) {
   char tmpl[] = "/tmp/didovi_kill_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
@@ -75,7 +80,7 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
   while (kills < 400 && std::chrono::steady_clock::now() < until) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) SaveForever(dir, last + 1);
+    if (pid == 0) SaveForever(dir, last + 1, GetParam());
     const int wait_us = std::uniform_int_distribution<int>(0, static_cast<int>(max_delay_us))(rng);
     std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
     kill(pid, SIGKILL);
@@ -98,5 +103,8 @@ TEST(SaveKill, AKilledSaveLeavesAWholeFile) {
   RecordProperty("kills", kills);
   RecordProperty("advanced", advanced);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, SaveKill, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OnTheWorker" : "InTheCaller"; });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 
 #include "engine/files.h"
+#include "platform/save_writer.h"
 
 namespace didovi::test {
 
@@ -21,6 +22,7 @@ void ResetAllStatics() {
   Corvix::RemoteConfig::ResetStatics();
   engine::Random::SetSource(nullptr);
   engine::Random::Seed(12345);
+  platform::SaveWriter::Shared().ResetFailures();
 }
 
 std::string CheckCells(const Grid& g) {

@@ -1,10 +1,11 @@
-// flow_fixture.h - a game on the gameplay screen, ads ready, calls recorded.
+// flow_fixture.h - a game on the gameplay screen, ads ready (the game's own
+// provider), calls recorded.
 #pragma once
 #include <gtest/gtest.h>
 
-#include "services/ads/ad_manager.h"
 #include "support/flow_boards.h"
 #include "support/flow_events.h"
+#include "support/test_ads.h"
 
 namespace didovi::test {
 
@@ -17,14 +18,12 @@ class FlowTest : public ::testing::Test {
   // Starts a game at that tutorial step and runs it to its first rest.
   void StartAt(TutorialState tutorial) {
     flow_calls.Clear();
-    Corvix::Ads::AdManager::ResetStatics();
-    Corvix::Ads::AdManager::Instance().BeginInitialization();
+    AddDummyAds();
+    RunAdsFirstFrame();
     rig.StartGame(tutorial);
     ASSERT_EQ(g.gameplay_state, GameplayState::GAMEPLAY);
     ASSERT_TRUE(rig.SettleBoard());
   }
-  void TearDown() override { Corvix::Ads::AdManager::ResetStatics(); }
-
   // A drop through the HUD's drop button, then frames until the board rests.
   void DropAndSettle() {
     rig.Press(3);

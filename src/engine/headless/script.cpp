@@ -31,11 +31,19 @@ bool ParseNumber(const std::string& word, float& out) {
   out = static_cast<float>(v);
   return true;
 }
+
+// A word of a bad line as the error message shows it: cut to a readable length.
+std::string Echo(const std::string& word) {
+  constexpr size_t kMax = 40;
+  return word.size() <= kMax ? word : word.substr(0, kMax) + "...";
+}
 }  // namespace
 
 bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
   out.clear();
-  std::istringstream in(text);
+  // A UTF-8 byte-order mark at the start (some editors write one) is not input.
+  const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::istringstream in(bom ? text.substr(3) : text);
   std::string line;
   int number = 0;
   long long last_frame = 0;
@@ -54,22 +62,22 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
       return false;
     };
     ScriptEvent e;
-    if (!ParseFrame(w[0], e.frame)) return fail("\"" + w[0] + "\" is not a frame number");
-    if (e.frame < last_frame) return fail("frame " + w[0] + " comes after frame " + std::to_string(last_frame));
+    if (!ParseFrame(w[0], e.frame)) return fail("\"" + Echo(w[0]) + "\" is not a frame number");
+    if (e.frame < last_frame) return fail("frame " + Echo(w[0]) + " comes after frame " + std::to_string(last_frame));
     if (w.size() < 2) return fail("missing event after the frame number");
     const std::string& k = w[1];
     size_t want = 2;
     if (k == "down" || k == "move") {
       e.kind = k == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
-      if (w.size() < 4) return fail("\"" + k + "\" needs X and Y");
-      if (!ParseNumber(w[2], e.x)) return fail("\"" + w[2] + "\" is not a number");
-      if (!ParseNumber(w[3], e.y)) return fail("\"" + w[3] + "\" is not a number");
+      if (w.size() < 4) return fail("\"" + Echo(k) + "\" needs X and Y");
+      if (!ParseNumber(w[2], e.x)) return fail("\"" + Echo(w[2]) + "\" is not a number");
+      if (!ParseNumber(w[3], e.y)) return fail("\"" + Echo(w[3]) + "\" is not a number");
       want = 4;
     } else if (k == "up") {
       e.kind = ScriptEvent::Kind::Up;
     } else if (k == "key") {
       if (w.size() < 3) return fail("\"key\" needs a key name");
-      if (w[2] != "escape") return fail("unknown key \"" + w[2] + "\" (only escape)");
+      if (w[2] != "escape") return fail("unknown key \"" + Echo(w[2]) + "\" (only escape)");
       e.kind = ScriptEvent::Kind::KeyEscape;
       want = 3;
     } else if (k == "pause") {
@@ -83,9 +91,9 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
     } else if (k == "quit") {
       e.kind = ScriptEvent::Kind::Quit;
     } else {
-      return fail("unknown event \"" + k + "\"");
+      return fail("unknown event \"" + Echo(k) + "\"");
     }
-    if (w.size() > want) return fail("unexpected \"" + w[want] + "\" after the event");
+    if (w.size() > want) return fail("unexpected \"" + Echo(w[want]) + "\" after the event");
     last_frame = e.frame;
     out.push_back(e);
   }
@@ -102,8 +110,11 @@ bool ScriptPlayer::Load(const std::string& path, std::string* error) {
   touching_ = false;
   if (path.empty()) return true;
   std::string text, why;
-  if (!Files::ReadAll(path, text)) {
-    if (error) *error = "cannot read the script " + path;
+  constexpr size_t kMaxScriptBytes = 8u << 20;
+  if (!Files::ReadAll(path, text, kMaxScriptBytes)) {
+    if (error)
+      *error = "cannot read the script " + path + " (missing, unreadable or larger than " +
+               std::to_string(kMaxScriptBytes) + " bytes)";
     return false;
   }
   if (!ParseInputScript(text, events_, why)) {

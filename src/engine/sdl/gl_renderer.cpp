@@ -145,6 +145,7 @@ void GlRenderer::UploadTexture(Texture& tex, TextureRecord& rec) {
   }
   const size_t bytes = static_cast<size_t>(w) * h * 4;
   staging_.resize(bytes);
+  tex.EnsurePixels();
   if (tex.pixels.size() == bytes) {
     FlipRows(tex.pixels.data(), staging_.data(), w * 4, h);
   } else {

@@ -13,8 +13,13 @@
 // is simply not called.
 //
 // AdUnitsConfig is the settings asset with the ad networks' ids; only the
-// cross-promotion fields have a meaning for the providers of this game.
+// cross-promotion fields (the service's address, the app id sent to it and
+// the ads to offer until it has answered) have a meaning for the providers
+// of this game.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +54,17 @@ struct AdMostSettings {
       androidRewardedVideoId;
 };
 
-// Authored beside the scene; the game never builds one in code except in tests.
+// One cross-promotion ad: which of the publisher's ads it is and the
+// placement ("app_open", "new_game") it is offered for.
+struct CrossPromotionAd {
+  int64_t Id = 0;
+  std::string AdType;
+  std::string PlacementId;
+  std::string Placement;
+  bool operator==(const CrossPromotionAd&) const = default;
+};
+
+// Authored beside the scene (the settings file's "AdUnitsConfig" member).
 struct AdUnitsConfig {
   // Soomla
   std::string soomlaAppKey;
@@ -64,24 +79,32 @@ struct AdUnitsConfig {
   std::string iosFacebookNativeAd, androidFacebookNativeAd;
   // Instant Games
   std::string instantGamesInterstitialPlacementID, instantGamesRewardedVideoPlacementID;
-  // Cross-promotion (the list of default ads belongs to the cross-promotion provider)
+  // Cross-promotion
   bool useOrbenfell = false;
   std::string orbenfellUrl;
   std::string orbenfellAppId;
+  std::vector<CrossPromotionAd> defaultAds;
 };
 
 using AdCallback = std::function<void()>;
 using AdResultCallback = std::function<void(bool)>;
 
 // A multicast event: subscribers are called in the order they subscribed.
+// A handler that subscribes another one while the event is raised does not
+// disturb the raise (the deque keeps every subscriber where it is); the new
+// one hears the next raise.
 template <class... Args>
 struct AdEvent {
-  std::vector<std::function<void(Args...)>> subscribers;
-  void Subscribe(std::function<void(Args...)> f) { subscribers.push_back(std::move(f)); }
+  std::deque<std::function<void(Args...)>> subscribers;
+  void Subscribe(std::function<void(Args...)> f) {
+    if (f) subscribers.push_back(std::move(f));
+  }
   bool HasSubscribers() const { return !subscribers.empty(); }
   void Raise(Args... args) const {
-    for (const auto& s : subscribers) s(args...);
+    const size_t n = subscribers.size();
+    for (size_t i = 0; i < n; ++i) subscribers[i](args...);
   }
+  void Clear() { subscribers.clear(); }
 };
 
 class AdProvider {
