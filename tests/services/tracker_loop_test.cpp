@@ -55,6 +55,12 @@ class TrackerLoopTest : public ::testing::Test {
   }
   // Each time against its expected time, measured from the one before it
   // (every exchange adds a frame or two of its own).
+  // Queued records less the tracker's own reports (a slow save on a busy machine makes one).
+  static size_t Queued(CorvixAnalyticsTracker* t) {
+    size_t n = 0;
+    for (const auto& e : t->events()) n += e.stat.Message.rfind("Analytics_", 0) != 0;
+    return n;
+  }
   static void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -178,7 +184,7 @@ TEST_F(TrackerLoopTest, WithNoInternetEmulatedTheSessionIsMadeButNoBatchGoes) {
   rig_->RunFor(100);
   EXPECT_EQ(rig_->web().Times("/api/sessions.json").size(), 1u);
   EXPECT_TRUE(rig_->web().Times("/api/stats.json").empty());
-  EXPECT_EQ(t->events().size(), 2u);
+  EXPECT_EQ(Queued(t), 2u);
   EXPECT_TRUE(t->loopRunning);
 }
 
@@ -232,15 +238,17 @@ TEST_F(TrackerLoopTest, RecordsSurviveTheEndOfTheAppInBothModes) {
     Log(t, 0, 4);
     t->SetUserProperty("colour", "blue");
     rig_->RunFor(40);
-    EXPECT_EQ(t->events().size(), 5u);
+    EXPECT_EQ(Queued(t), 5u);
     rig_->Stop();
 
     ASSERT_TRUE(server_->Start({}, port));
     t = Launch({}, binary);
-    EXPECT_EQ(t->events().size(), 5u);
+    EXPECT_EQ(Queued(t), 5u);
     ASSERT_TRUE(rig_->RunUntil([&] { return t->events().empty(); }, 60));
     EXPECT_EQ(Received().size(), 4u);
-    const auto records = server_->Records();
+    std::vector<nlohmann::ordered_json> records;
+    for (const auto& r : server_->Records())
+      if (r["message"].get<std::string>().rfind("Analytics_", 0) != 0) records.push_back(r);
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[4]["message"], "");
     EXPECT_EQ(records[4]["type"], "1");

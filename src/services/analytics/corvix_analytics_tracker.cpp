@@ -329,7 +329,24 @@ engine::Routine CorvixAnalyticsTracker::SendLoop(int delayMs) {
   while (!events_.empty()) {
     bool sent = false;
     try {
-      if (needToCreateSession) co_await CreateSession();
+      if (needToCreateSession) {
+        // (The session's waits belong to this routine, so that a run that
+        // ends during them leaves nothing behind.)
+        co_await engine::Delay(SessionDelayMs);
+        Network::SessionsController::Create::Request request;
+        request.session = Network::Session::FromDevice(settings_.AppId);
+        const std::shared_ptr<AdIdAnswer> answer = AskForAdvertisingId();
+        for (int i = 0; i < AdIdPolls; ++i) {
+          if (answer->answered && (!answer->id.empty() || answer->limited)) break;
+          co_await engine::Delay(AdIdPollMs);
+        }
+        if (answer->answered) request.session.AdId = answer->id;
+        // The outcome is not examined: a refused session comes back as a 401 on a batch.
+        auto creating = Network::SessionsController::CreateAsync(*service_client_, std::move(request));
+        co_await creating;
+        needToCreateSession = false;
+        if (!sessionCreatedTCS.IsSet()) sessionCreatedTCS.Set();
+      }
       const size_t n = std::min(events_.size(), BatchSize);
       DebugLog("Sending " + std::to_string(n) + " events to server");
       if (!settings_.EmulateNoInternet) {
@@ -355,33 +372,14 @@ engine::Routine CorvixAnalyticsTracker::SendLoop(int delayMs) {
   loopRunning = false;
 }
 
-engine::Task<> CorvixAnalyticsTracker::CreateSession() {
-  co_await engine::Delay(SessionDelayMs);
-  Network::SessionsController::Create::Request request;
-  request.session = Network::Session::FromDevice(settings_.AppId);
-
-  struct Answer {
-    bool answered = false;
-    bool limited = false;
-    std::string id;
-  };
-  auto answer = std::make_shared<Answer>();
+std::shared_ptr<CorvixAnalyticsTracker::AdIdAnswer> CorvixAnalyticsTracker::AskForAdvertisingId() {
+  auto answer = std::make_shared<AdIdAnswer>();
   RequestAdvertisingIdentifier([answer](const std::string& id, bool trackingEnabled, const std::string&) {
     answer->answered = true;
     answer->limited = !trackingEnabled;
     answer->id = trackingEnabled ? id : std::string();  // a user who limited ad tracking is not identified
   });
-  for (int i = 0; i < AdIdPolls; ++i) {
-    if (answer->answered && (!answer->id.empty() || answer->limited)) break;
-    co_await engine::Delay(AdIdPollMs);
-  }
-  if (answer->answered) request.session.AdId = answer->id;
-
-  // The outcome is not examined: a refused session comes back as a 401 on a batch.
-  auto sending = Network::SessionsController::CreateAsync(*service_client_, std::move(request));
-  co_await sending;
-  needToCreateSession = false;
-  if (!sessionCreatedTCS.IsSet()) sessionCreatedTCS.Set();
+  return answer;
 }
 
 }  // namespace Corvix::Analytics

@@ -129,7 +129,13 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   void DropFromFile(size_t n);
   void StartSendLoop(int delayMs);
   engine::Routine SendLoop(int delayMs);
-  engine::Task<> CreateSession();
+  // The platform's answer about the advertising id, whenever it comes.
+  struct AdIdAnswer {
+    bool answered = false;
+    bool limited = false;  // the user limited ad tracking
+    std::string id;
+  };
+  std::shared_ptr<AdIdAnswer> AskForAdvertisingId();
 
   // Self-reports.
   void LogSaveQueueWarning(const std::string& message, Network::StatPayload payload);
