@@ -701,10 +701,14 @@ class QGame {
   float ui_bg_fade = 1, ui_bg_dark_fade = 0;
   bool hide_ui = false;                   // skips the UI elements; nothing sets it
   float gif_fade = 0, gif_x_pos = 0;      // replay preview, set by the share screen
-  // The frames of the replay clip the host keeps, for the preview: the host
-  // points these at its finished clip when it keeps one (none until then).
-  engine::Texture* const* gif_clip_frames = nullptr;
-  int gif_clip_frame_count = 0;
+  // The frames of the replay clip the host keeps, for the preview: frame i
+  // of the clip as a texture (the host's, none until it keeps a clip).
+  struct GifPreviewFrames {
+    virtual ~GifPreviewFrames() = default;
+    virtual int Count() const = 0;
+    virtual engine::Texture* Frame(int i) = 0;
+  };
+  GifPreviewFrames* gif_preview = nullptr;
   int gif_frame = 0;                      // preview frame shown
   float gif_frame_timer = 0;              // time since the preview's last frame step
   float spd_fade = 0, prev_td = 0;        // speed-mode timer bars and their smoothed fill
@@ -861,6 +865,7 @@ class QGame {
   bool game_services_active = false;
   bool sign_in_tried = false;
   bool gif_export_started = false;  // the share screen started an export of the kept clip
+  engine::Texture* ss_tex = nullptr;  // the last captured screenshot (the host's texture)
   int game_gems = 0, game_skips = 0;
   float gem_flash = 0, skip_flash = 0;
 
@@ -875,6 +880,14 @@ class QGame {
   void StartReplayRecording();            // the host's recorder records the move
   void StopReplayRecording(float delay);  // and stops `delay` seconds later
   std::string GenerateGIFCaption();
+  // Screenshot share (qgame_share.cpp): the host captures the box (centre x,
+  // y, half sizes w, h) at the end of the frame into ss_tex; the share hands
+  // it on with a message. The replay's shares: the caption with the text and
+  // the hosted address, or the exported file with the caption.
+  void ScreenshotForSharing(float x, float y, float w, float h);
+  void ShareScreenshotAndMessage(const std::string& message, const std::string& subject);
+  void ShareReplayText();
+  void ShareReplayFile();
   void RateTheGame();
   void OpenDeveloperList();
   void OpenNewsletter();

@@ -150,7 +150,7 @@ void QGame::Draw() {
 // older clip, and a shorter new clip never leaves gif_frame out of range.
 void QGame::DrawGifPreview() {
   if (gif_fade <= 0) return;
-  const int count = gif_clip_frames != nullptr ? gif_clip_frame_count : 0;
+  const int count = gif_preview != nullptr ? gif_preview->Count() : 0;
   if (count < 1) return;
   gif_frame_timer += FRAMETIME_ACTUAL;
   if (gif_frame_timer >= 0.125f) {
@@ -158,7 +158,7 @@ void QGame::DrawGifPreview() {
     gif_frame += 1;
   }
   gif_frame = ((gif_frame % count) + count) % count;
-  if (url_base2 != nullptr) url_base2->SetTexture(gif_clip_frames[gif_frame]);
+  if (url_base2 != nullptr) url_base2->SetTexture(gif_preview->Frame(gif_frame));
   DrawTileFull({gif_x_pos, -15}, EngineCamera::ui_ratio * 260 - 5, 255, C_white, gif_fade);
 }
 

@@ -32,7 +32,9 @@ class Backend {
   // Draw the renderers (already sorted by render queue, then creation order)
   // through the camera; upload dirty meshes and textures on the way.
   virtual void Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) = 0;
-  // Copy the rendered frame into every pending capture target.
+  // Every frame after rendering: copy the frame into every pending capture
+  // target, start the read-back of every pending picture request, and hand
+  // in the pictures of earlier read-backs that have arrived (capture.h).
   virtual void ServeCaptures() = 0;
   // Show the frame and hold the frame-rate target.
   virtual void Present(int target_fps) = 0;
@@ -46,6 +48,11 @@ class Backend {
   virtual void ReleaseTexture(Texture& tex) = 0;
 
   virtual AudioDevice& audio() = 0;
+
+  // The desktop's clipboard and its opener of addresses and files (a file
+  // is named by a file:// address). False when the backend has neither.
+  virtual bool SetClipboardText(const std::string& text) { return false; }
+  virtual bool OpenUrl(const std::string& url) { return false; }
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend();

@@ -324,10 +324,10 @@ void Engine::RunFrame() {
 
   // 7-8. Overlay, captures, end of frame.
   Scene::RunOverlaySteps();
-  if (Capture::PendingCount() > 0) {
-    b.ServeCaptures();
-    Capture::ClearPending();
-  }
+  // Every frame: read-backs started in earlier frames are collected here.
+  b.ServeCaptures();
+  Capture::ClearPending();
+  Capture::ClearPendingPictures();
   Scheduler::RunEndOfFrame();
 
   // 9. Sound, present.

@@ -47,6 +47,14 @@ bool WriteFully(int fd, const char* p, size_t n) {
   }
   return true;
 }
+// Makes a rename in the folder durable.
+void SyncFolder(const std::string& dir) {
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
 }  // namespace
 
 const std::string& Files::PersistentDataPath() {
@@ -126,11 +134,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return false;
   }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  SyncFolder(dir);
   return true;
 }
 
@@ -140,6 +144,18 @@ bool Files::Exists(const std::string& path) {
 }
 
 bool Files::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool Files::Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  SyncFolder(Dir(to));
+  return true;
+}
+
+int64_t Files::Size(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
 
 bool Files::MakeDirs(const std::string& folder) {
   if (folder.empty()) return false;
@@ -176,6 +192,104 @@ int Files::RemoveStaleTemps(const std::string& path) {
     }
   }
   return removed;
+}
+
+// ----------------------------------------------------------------------------
+// RandomAccessFile
+// ----------------------------------------------------------------------------
+
+bool RandomAccessFile::Fail(const char* what, int64_t offset, int err) {
+  error_ = std::string(what) + " " + path_;
+  if (offset >= 0) error_ += " at " + std::to_string(offset);
+  error_ += ": ";
+  error_ += err == 0 ? "end of file" : std::strerror(err);
+  return false;
+}
+
+bool RandomAccessFile::Open(const std::string& path, Mode mode) {
+  Close();
+  path_ = path;
+  error_.clear();
+  position_ = 0;
+  int flags = O_RDWR | O_CLOEXEC;
+  if (mode == Mode::Create) flags |= O_CREAT | O_TRUNC;
+  fd_ = ::open(path.c_str(), flags, 0644);
+  if (fd_ < 0) return Fail("open", -1, errno);
+  return true;
+}
+
+void RandomAccessFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool RandomAccessFile::ReadAt(int64_t offset, void* out, size_t n) {
+  if (fd_ < 0) return Fail("read (not open)", offset, EBADF);
+  if (offset < 0) return Fail("read", offset, EINVAL);
+  char* p = static_cast<char*>(out);
+  int64_t at = offset;
+  while (n > 0) {
+    ssize_t r = ::pread(fd_, p, n, static_cast<off_t>(at));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return Fail("read", at, errno);
+    }
+    if (r == 0) return Fail("read", at, 0);
+    p += r;
+    at += r;
+    n -= static_cast<size_t>(r);
+  }
+  position_ = at;
+  return true;
+}
+
+bool RandomAccessFile::WriteAt(int64_t offset, const void* data, size_t n) {
+  if (fd_ < 0) return Fail("write (not open)", offset, EBADF);
+  if (offset < 0) return Fail("write", offset, EINVAL);
+  const char* p = static_cast<const char*>(data);
+  int64_t at = offset;
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(at));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return Fail("write", at, errno);
+    }
+    p += w;
+    at += w;
+    n -= static_cast<size_t>(w);
+  }
+  position_ = at;
+  return true;
+}
+
+bool RandomAccessFile::WriteZeros(int64_t offset, int64_t n) {
+  static const char kZeros[65536] = {};
+  while (n > 0) {
+    const size_t chunk = static_cast<size_t>(n < static_cast<int64_t>(sizeof kZeros) ? n : sizeof kZeros);
+    if (!WriteAt(offset, kZeros, chunk)) return false;
+    offset += static_cast<int64_t>(chunk);
+    n -= static_cast<int64_t>(chunk);
+  }
+  return true;
+}
+
+bool RandomAccessFile::Sync() {
+  if (fd_ < 0) return Fail("sync (not open)", -1, EBADF);
+  if (::fdatasync(fd_) != 0) return Fail("sync", -1, errno);
+  return true;
+}
+
+int64_t RandomAccessFile::Size() {
+  if (fd_ < 0) {
+    Fail("size (not open)", -1, EBADF);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    Fail("size", -1, errno);
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
 }
 
 }  // namespace engine

@@ -4,7 +4,14 @@
 // unless --data-dir chose another. WriteAtomic writes a temp file in the same
 // folder, fsyncs it, renames it over the target and fsyncs the folder, so a
 // crash leaves either the old file or the new one, whole.
+//
+// RandomAccessFile is one open file read and written at explicit offsets, for
+// stores that change a few bytes in place (the analytics event queue). Writes
+// go straight to the system (nothing is buffered here, so a killed process
+// loses nothing it wrote); Sync() makes them durable against power loss.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,10 +36,57 @@ class Files {
   static bool Exists(const std::string& path);
   static bool Delete(const std::string& path);
   static bool MakeDirs(const std::string& folder);
+  // Renames a file over another and makes the rename durable (the folder is
+  // fsynced). False with errno set on failure.
+  static bool Rename(const std::string& from, const std::string& to);
+  // Size of a file in bytes, -1 when it cannot be read.
+  static int64_t Size(const std::string& path);
   // Removes the temp files that writes of `path` killed half-way left beside
   // it ("<name>.tmp.<pid>.<n>") once they are a minute old (no write still in
   // progress owns them). Returns how many went.
   static int RemoveStaleTemps(const std::string& path);
+};
+
+class RandomAccessFile {
+ public:
+  enum class Mode {
+    ReadWrite,  // an existing file
+    Create,     // created or emptied
+  };
+  RandomAccessFile() = default;
+  RandomAccessFile(const RandomAccessFile&) = delete;
+  RandomAccessFile& operator=(const RandomAccessFile&) = delete;
+  ~RandomAccessFile() { Close(); }
+
+  // False when the file cannot be opened; error() says why.
+  bool Open(const std::string& path, Mode mode);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads exactly n bytes at offset; false at the end of the file or on an
+  // error (a short read is an error: the file is shorter than asked).
+  bool ReadAt(int64_t offset, void* out, size_t n);
+  // Writes all n bytes at offset, growing the file as needed.
+  bool WriteAt(int64_t offset, const void* data, size_t n);
+  // Writes n zero bytes at offset.
+  bool WriteZeros(int64_t offset, int64_t n);
+  // Makes every write so far durable (fdatasync).
+  bool Sync();
+  // Current size in bytes, -1 on an error.
+  int64_t Size();
+
+  // The offset just past the last read or write (0 after opening).
+  int64_t position() const { return position_; }
+  const std::string& path() const { return path_; }
+  // The last failure as text ("read /x/y at 40: end of file").
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(const char* what, int64_t offset, int err);
+  int fd_ = -1;
+  int64_t position_ = 0;
+  std::string path_;
+  std::string error_;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_render_layer.h"
+#include "host/replay_preview.h"
+#include "platform/giphy_upload.h"
 #include "platform/mobile_services.h"
 
 namespace didovi {
@@ -28,7 +30,7 @@ void DrawGame(G& game) {
 EngineManager::EngineManager(const SceneSettings& s, std::vector<engine::SceneObject*> layers)
     : render_layer(std::move(layers)), ipowerful(s.ipowerful), settings(s) {}
 
-EngineManager::~EngineManager() = default;
+EngineManager::~EngineManager() { ShutdownReplay(); }
 
 // ============================================================================
 // Statics

@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/capture.h"
 #include "engine/render.h"
+#include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "host/scene_settings.h"
@@ -39,6 +41,8 @@ class QGame;
 class EngineAudioLayer;
 class EngineCamera;
 class EngineRenderLayer;
+class GiphyUploader;
+class ReplayPreview;
 
 class EngineManager : public Corvix::Application {
  public:
@@ -100,6 +104,8 @@ class EngineManager : public Corvix::Application {
   // the stop comes due the clip is kept; a release while a stop is pending
   // throws the recording away and restarts it two frames later, so the kept
   // clip always shows the last move that was followed by a quiet board.
+  // The export runs on its own thread; its progress, completion or failure
+  // come back on the main thread. A finished file is copied to the gallery.
   MobileServices::Recorder gif_recorder;
   MobileServices::Clip gif_clip;
   bool has_gif_clip = false;
@@ -110,9 +116,15 @@ class EngineManager : public Corvix::Application {
   int32_t gif_progress = 0;
   bool gif_export_complete = false;
   std::string gif_path;
+  std::string gif_export_error;    // why the last export failed ("" when it did not)
+  std::string gif_gallery_path;    // the last gallery copy ("" when it failed)
   std::string giphy_url;
   bool gif_upload_complete = false, gif_upload_error = false;
   std::string gif_upload_err_msg;
+  std::unique_ptr<ReplayPreview> gif_preview;   // the kept clip, frame by frame, for the preview
+  std::unique_ptr<GiphyUploader> giphy;         // the upload client (nothing calls it)
+  GifFrameSource* gif_frame_source = nullptr;   // tests: pictures of their own; nullptr = the engine's capture
+  engine::Texture screenshot_texture;           // the controller's ss_tex
 
   void InitRecorder();
   void StartRecording();
@@ -123,8 +135,23 @@ class EngineManager : public Corvix::Application {
   void ExportRecording();
   void OnGifExportProgress(float progress);
   void OnGifExportCompleted(const std::string& path);
+  void OnGifExportFailed(const std::string& error);
   // "DIDOVI_<month>_<day>_<hour>_<second>" from a local date and time.
   static std::string ExportFileName(const engine::DateTime& local);
+  // Uploads of the exported file (gif_path) to the GIF hosting service, with
+  // the beta key (the service's public one, a setting) or with the account's
+  // user name and production key (settings too); `content` is the upload's
+  // tags. Progress goes to gif_progress like the export's.
+  void UploadToGiphyWithBetaKey(const std::string& content);
+  void UploadToGiphyWithProductionKey(const std::string& content);
+  void OnGiphyUploadProgress(float progress);
+  void OnGiphyUploadCompleted(const std::string& url);
+  void OnGiphyUploadFailed(const std::string& error);
+  // Waits for the end of the frame, then captures the box (centre x, y,
+  // half sizes w, h, interface units) of the screen into screenshot_texture.
+  engine::Routine CRTakeScreenshot(float x, float y, float w, float h);
+  // The box in screen pixels, bottom-left origin, clamped to the screen.
+  static engine::ScreenRect ScreenshotRect(float x, float y, float w, float h);
 
   bool StartGame();
   void SetGameTextures();
@@ -134,6 +161,7 @@ class EngineManager : public Corvix::Application {
 
  private:
   bool Fail(const std::string& message);
+  void ShutdownReplay();
 };
 
 }  // namespace didovi

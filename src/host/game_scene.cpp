@@ -16,8 +16,10 @@
 #include "host/push_notifications.h"
 #include "services/ads/ad_manager.h"
 #include "services/analytics/analytics.h"
+#include "services/analytics/corvix_analytics_tracker.h"
 #include "services/analytics/service_trackers.h"
 #include "services/network/engine_service_client_host.h"
+#include "services/storage/remote_config.h"
 #include "ui/screen_manager.h"
 
 namespace didovi {
@@ -48,9 +50,15 @@ const TrackerKind kTrackerKinds[] = {
 };
 
 // The "Analytics" object: its trackers first, then the front end, which
-// takes the trackers it finds there at its creation.
+// takes the trackers it finds there at its creation. The statistics back
+// end's tracker comes first, and only when its ServerUrl is set.
 void BuildAnalytics(const SceneSettings& settings) {
   engine::SceneObject* obj = engine::Scene::CreateObject("Analytics");
+  if (!settings.stats_server_url.empty()) {
+    obj->AddComponent<Corvix::Analytics::CorvixAnalyticsTracker>(Corvix::Analytics::CorvixAnalyticsTracker::Settings{
+        settings.stats_server_url, settings.stats_app_id, settings.stats_use_binary_queue,
+        settings.stats_enable_debug_logs, settings.stats_emulate_no_internet});
+  }
   for (const std::string& name : settings.analytics_trackers) {
     const TrackerKind* kind = nullptr;
     for (const TrackerKind& k : kTrackerKinds)
@@ -86,13 +94,23 @@ bool CheckSingletons(std::string* error) {
 
 void ApplySettingsFile(SceneSettings& s) {
   using engine::SettingsFile;
-  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful}});
+  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful},
+                                        {"GiphyUploadUrl", &s.giphy_upload_url},
+                                        {"GiphyPageUrl", &s.giphy_page_url},
+                                        {"GiphyBetaApiKey", &s.giphy_beta_api_key},
+                                        {"GiphyUserName", &s.giphy_user_name},
+                                        {"GiphyApiKey", &s.giphy_api_key}});
   SettingsFile::Apply("EngineRenderLayer", {{"X_QUADS_MIN", &s.layer_quads_min},
                                             {"X_QUADS_STEP", &s.layer_quads_step},
                                             {"X_STEPS", &s.layer_steps}});
   SettingsFile::Apply("PushNotifications", {{"AppId", &s.push_app_id},
                                             {"initializeOnStart", &s.push_initialize_on_start},
                                             {"initializationDelay", &s.push_initialization_delay}});
+  SettingsFile::Apply("CorvixAnalyticsTracker", {{"ServerUrl", &s.stats_server_url},
+                                                 {"AppId", &s.stats_app_id},
+                                                 {"UseBinaryQueue", &s.stats_use_binary_queue},
+                                                 {"EnableDebugLogs", &s.stats_enable_debug_logs},
+                                                 {"EmulateNoInternet", &s.stats_emulate_no_internet}});
   SettingsFile::Apply("VantrelAnalytics", {{"Trackers", &s.analytics_trackers}});
   SettingsFile::Apply("AppsFlyerAnalyticsTracker",
                       {{"AppsflyerAppleId", &s.appsflyer_apple_id},
@@ -129,6 +147,8 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
                                         settings.push_initialization_delay);
 
   BuildAnalytics(settings);
+  // Fetches the tuning values for the next launch once the tracker has a session.
+  engine::Scene::CreateObject("RemoteConfig")->AddComponent<Corvix::RemoteConfig>();
   // Watches the screen's width and orientation (default thresholds: no
   // device counts as wide, so it rotates nothing).
   engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();

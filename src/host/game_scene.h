@@ -8,8 +8,10 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
-//   "Analytics"         the analytics trackers the settings name, in order,
+//   "Analytics"         CorvixAnalyticsTracker (only with a ServerUrl), the
+//                       analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "RemoteConfig"      RemoteConfig (fetches the next launch's tuning values)
 //   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "AdManager"         AdManager (its settings and the ad-unit asset from the settings file)

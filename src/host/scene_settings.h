@@ -38,7 +38,13 @@ struct SceneSettings {
   std::string push_app_id = "didovi-desktop";
   bool push_initialize_on_start = true;
   float push_initialization_delay = 4;
-  std::string server_address;  // the statistics back end (empty: none)
+  // The statistics back end's tracker; the scene carries it only when
+  // stats_server_url is set (no back end configured: nothing sent, no queue).
+  std::string stats_server_url;
+  std::string stats_app_id;
+  bool stats_use_binary_queue = true;
+  bool stats_enable_debug_logs = false;
+  bool stats_emulate_no_internet = false;
 
   // Analytics: the trackers on the front end's object, in order, by class
   // name (see game_scene.cpp), and the AppsFlyer tracker's ids and key.
@@ -48,6 +54,13 @@ struct SceneSettings {
   std::string appsflyer_android_package_name;
   std::string appsflyer_dev_key;
   bool appsflyer_is_debug_configuration = false;
+
+  // GIF hosting uploads (empty: none; nothing in the game calls them).
+  std::string giphy_upload_url;    // where the upload form goes
+  std::string giphy_page_url;      // an uploaded GIF's address is this + its id
+  std::string giphy_beta_api_key;  // the service's public key
+  std::string giphy_user_name;     // the account's, with its production key
+  std::string giphy_api_key;
 };
 
 }  // namespace didovi

@@ -392,6 +392,10 @@ void QGame::ShareUpdate() {
         ReplayExport();
         AudioPlaySelect();
         gif_export_started = true;
+      } else if (menu_selection == 2) {
+        ShareReplayText();
+      } else if (menu_selection == 3) {
+        ShareReplayFile();
       } else if (menu_selection == 9) {
         menu_state = 2;
         menu_timer = 0;

@@ -54,6 +54,8 @@ void UIElement::Update() {
     alpha = std::max(0.0f, alpha - fade_speed * dt);
   } else if (fade_die && alive) {
     alive = false;
+    // The replay preview goes with the save-replay panel that shows it.
+    if (type == UIElementType::SHARE_MENU && game != nullptr) game->gif_fade = 0;
   }
   // A score popup fades at a timer of 0; any other type reads 0 as "none".
   const bool counts = type == UIElementType::SCORE_POPUP ? death_timer > -1 : death_timer > 0;

@@ -1,6 +1,7 @@
 // The frame: what each layer gets, the board background's fades and decays,
 // the particle and ring passes, the interface dimmer and the replay preview.
 #include <cmath>
+#include <vector>
 
 #include "engine/render.h"
 
@@ -122,12 +123,20 @@ TEST_F(SceneTest, PreviewWithoutAClipShowsNothingAndItsTimerStands) {
 // The layer gets the shown frame every time the preview is drawn, so neither
 // the atlas the layer started with nor a frame of an older clip shows, and a
 // shorter new clip never leaves the frame index out of range.
+// A clip of fixed textures, as the host's preview hands them out.
+struct FixedClip : QGame::GifPreviewFrames {
+  std::vector<engine::Texture*> frames;
+  int Count() const override { return static_cast<int>(frames.size()); }
+  engine::Texture* Frame(int i) override { return frames[static_cast<size_t>(i)]; }
+};
+
 TEST_F(SceneTest, PreviewBindsTheCurrentClipFrameEveryDrawnFrame) {
   engine::Texture atlas, a0, a1, a2, b0;
   layers[2]->SetTexture(&atlas);
-  engine::Texture* clip_a[3] = {&a0, &a1, &a2};
-  game->gif_clip_frames = clip_a;
-  game->gif_clip_frame_count = 3;
+  FixedClip clip_a, clip_b;
+  clip_a.frames = {&a0, &a1, &a2};
+  clip_b.frames = {&b0};
+  game->gif_preview = &clip_a;
   game->gif_fade = 1;
   game->Draw();
   EXPECT_EQ(layers[2]->material.mainTexture, &a0) << "bound although the frame did not change";
@@ -138,9 +147,7 @@ TEST_F(SceneTest, PreviewBindsTheCurrentClipFrameEveryDrawnFrame) {
   for (int f = 0; f < 8; f++) game->Draw();
   EXPECT_EQ(game->gif_frame, 2);
 
-  engine::Texture* clip_b[1] = {&b0};  // a new, shorter clip
-  game->gif_clip_frames = clip_b;
-  game->gif_clip_frame_count = 1;
+  game->gif_preview = &clip_b;  // a new, shorter clip
   game->Draw();
   EXPECT_EQ(game->gif_frame, 0);
   EXPECT_EQ(layers[2]->material.mainTexture, &b0);

@@ -1,7 +1,9 @@
 // The program killed with SIGKILL at random moments of a headless run with
 // pauses: whatever moment the kill comes, the preference file left behind
-// loads cleanly, and once the first frame has written it, it holds
-// "FirstStartup", so the next start is not taken for a first start.
+// loads cleanly, and once the first frame has written it (its session end
+// time is there), it holds "FirstStartup", so the next start is not taken
+// for a first start. Before that frame the creation steps may have written
+// other keys (the trackers' counters) without it: that start never began.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -80,10 +82,11 @@ TEST(PrefsKill, AKillAtAnyMomentLeavesAPreferenceFileThatLoadsAndKeepsTheFirstSt
       EXPECT_FALSE(written_before);  // a file once written never goes away
       continue;
     }
-    kills_after_first_write += run % 2 == 1;
     damaged.clear();
     engine::Prefs::Load(prefs.string());
     EXPECT_EQ(damaged, "");
+    if (!engine::Prefs::HasKey("SessionEndTime")) continue;  // killed before the first frame
+    kills_after_first_write += 1;
     EXPECT_EQ(engine::Prefs::GetInt("FirstStartup", 0), 138);
   }
   EXPECT_GE(kills_after_first_write, 5);

@@ -3,7 +3,8 @@
 // Input comes from the script (--script, see script.h): each frame applies
 // the script's events of that frame number (0-based) to touch 0, the mouse
 // and the keys. Rendering only marks meshes and textures as uploaded; there is no
-// software picture, so captures come out black and ReadFrame says no.
+// software picture, so captures come out black (pictures at once) and
+// ReadFrame says no. There is no clipboard and no opener either.
 #include <chrono>
 #include <thread>
 
@@ -56,6 +57,33 @@ class HeadlessBackend : public Backend {
       t->pixels.assign(static_cast<size_t>(t->width) * t->height * 4, 0);
       for (size_t p = 3; p < t->pixels.size(); p += 4) t->pixels[p] = 255;
     }
+    // Pictures: black ones, at once (there is nothing to wait for here). The
+    // ids are taken first: a callback may ask for the next picture, which
+    // waits for the next frame.
+    struct Taken {
+      uint32_t id;
+      int width, height;
+    } taken[16];
+    int n = 0;
+    uint32_t id = 0;
+    for (int i = 0; i < Capture::PendingPictureCount() && n < 16; ++i) {
+      const PictureRequest* r = Capture::PendingPicture(i, &id);
+      taken[n++] = {id, r->width, r->height};
+    }
+    Capture::ClearPendingPictures();
+    for (int k = 0; k < n; ++k) {
+      const size_t bytes = static_cast<size_t>(taken[k].width) * taken[k].height * 4;
+      if (black_.size() < bytes) {
+        black_.assign(bytes, 0);
+        for (size_t p = 3; p < bytes; p += 4) black_[p] = 255;
+      }
+      Picture pic;
+      pic.top = black_.data();
+      pic.width = taken[k].width;
+      pic.height = taken[k].height;
+      pic.stride = static_cast<ptrdiff_t>(taken[k].width) * 4;
+      Capture::Deliver(taken[k].id, pic);
+    }
   }
 
   void Present(int target_fps) override {
@@ -87,6 +115,7 @@ class HeadlessBackend : public Backend {
   ScriptPlayer script_;
   std::unique_ptr<AudioDevice> audio_;
   std::chrono::steady_clock::time_point last_present_{};
+  std::vector<uint8_t> black_;
 };
 }  // namespace
 

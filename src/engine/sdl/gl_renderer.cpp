@@ -112,6 +112,20 @@ bool GlRenderer::Init(std::string* error) {
 
 void GlRenderer::Shutdown() {
   if (!ready_) return;
+  for (ReadbackSlot& r : readback_) {
+    if (r.mapped) {
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+    if (r.fence) glDeleteSync(static_cast<GLsync>(r.fence));
+    if (r.buffer) glDeleteBuffers(1, &r.buffer);
+    r = ReadbackSlot{};
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  if (scale_fbo_) glDeleteFramebuffers(1, &scale_fbo_);
+  if (scale_rbo_) glDeleteRenderbuffers(1, &scale_rbo_);
+  scale_fbo_ = scale_rbo_ = 0;
+  scale_w_ = scale_h_ = 0;
   for (TextureRecord& t : textures_) {
     if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
     if (t.texture) glDeleteTextures(1, &t.texture);
@@ -442,6 +456,94 @@ bool GlRenderer::ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgb
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   FlipRows(staging_.data(), rgba.data(), tex.width * 4, tex.height);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Asynchronous read-back
+// ---------------------------------------------------------------------------
+
+int GlRenderer::StartReadback(PixelRect source, int width, int height) {
+  if (!ready_ || width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return -1;
+  int slot = -1;
+  for (int i = 0; i < kReadbackSlots && slot < 0; ++i)
+    if (readback_[i].fence == nullptr && !readback_[i].mapped) slot = i;
+  if (slot < 0) return -1;
+  if (scale_fbo_ == 0 || scale_w_ != width || scale_h_ != height) {
+    if (scale_fbo_ == 0) glGenFramebuffers(1, &scale_fbo_);
+    if (scale_rbo_ == 0) glGenRenderbuffers(1, &scale_rbo_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scale_rbo_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, scale_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scale_rbo_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      log::Warning("read-back: a " + std::to_string(width) + "x" + std::to_string(height) +
+                   " picture cannot be drawn into");
+      return -1;
+    }
+    scale_w_ = width;
+    scale_h_ = height;
+  }
+  ReadbackSlot& r = readback_[slot];
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  if (r.buffer == 0) glGenBuffers(1, &r.buffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+  if (r.bytes != bytes) {
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+    r.bytes = bytes;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scale_fbo_);
+  glBlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, 0, 0, width, height,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scale_fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  r.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  r.width = width;
+  r.height = height;
+  return slot;
+}
+
+bool GlRenderer::ReadbackArrived(int slot, bool force) {
+  if (!ReadbackBusy(slot)) return false;
+  GLsync fence = static_cast<GLsync>(readback_[slot].fence);
+  const GLuint64 wait_ns = force ? 1000000000ull : 0;
+  const GLenum state = glClientWaitSync(fence, force ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, wait_ns);
+  return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+}
+
+const uint8_t* GlRenderer::MapReadback(int slot, int* width, int* height) {
+  if (!ReadbackBusy(slot)) return nullptr;
+  ReadbackSlot& r = readback_[slot];
+  glDeleteSync(static_cast<GLsync>(r.fence));
+  r.fence = nullptr;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+  void* p = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(r.bytes), GL_MAP_READ_BIT);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  r.mapped = p != nullptr;
+  *width = r.width;
+  *height = r.height;
+  return static_cast<const uint8_t*>(p);
+}
+
+void GlRenderer::FinishReadback(int slot) {
+  if (slot < 0 || slot >= kReadbackSlots) return;
+  ReadbackSlot& r = readback_[slot];
+  if (r.mapped) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    r.mapped = false;
+  }
+  if (r.fence) {
+    glDeleteSync(static_cast<GLsync>(r.fence));
+    r.fence = nullptr;
+  }
 }
 
 }  // namespace engine::sdl

@@ -14,7 +14,11 @@
 //              top row; mip-mapped and trilinear; the material's texture
 //              mip bias goes to the shader's texture lookup
 //   captures   a render texture gets a framebuffer; the frame is blitted into
-//              it scaled to its size, and read back with glReadPixels
+//              it scaled to its size, and read back with glReadPixels.
+//              Pictures for the CPU go the asynchronous way: the frame is
+//              blitted scaled into a renderbuffer, glReadPixels copies it into
+//              a pixel-pack buffer behind a fence, and a later frame maps it
+//              once the fence has passed, so no frame waits for the copy
 //   camera     orthographic: world (x, y) spans half height orthographicSize
 //              and half width orthographicSize x aspect around the camera
 //              object's position
@@ -52,6 +56,19 @@ class GlRenderer {
   bool ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba);
   void ReleaseTexture(Texture& tex);
 
+  // Asynchronous read-back of the drawn frame: StartReadback scales the
+  // rectangle `source` of the window's framebuffer to width x height and
+  // starts copying it into a pixel buffer, fenced; nothing waits for it.
+  // Returns the slot, or -1 when every slot is busy. Later frames ask
+  // ReadbackArrived (which waits only when `force`), then MapReadback gives
+  // the bottom-up RGBA rows until FinishReadback frees the slot.
+  static constexpr int kReadbackSlots = 2;
+  int StartReadback(PixelRect source, int width, int height);
+  bool ReadbackBusy(int slot) const { return slot >= 0 && slot < kReadbackSlots && readback_[slot].fence != nullptr; }
+  bool ReadbackArrived(int slot, bool force);
+  const uint8_t* MapReadback(int slot, int* width, int* height);
+  void FinishReadback(int slot);
+
   // Tests: what the last frame did.
   struct Stats {
     int draws = 0;
@@ -84,6 +101,18 @@ class GlRenderer {
   MeshRecord* PrepareMesh(Mesh& mesh);
   void FreeMesh(MeshRecord& rec);
   void CollectIdleMeshes();
+
+  struct ReadbackSlot {
+    uint32_t buffer = 0;   // pixel-pack buffer
+    size_t bytes = 0;
+    int width = 0, height = 0;
+    void* fence = nullptr;  // GLsync while a copy is under way
+    bool mapped = false;
+  };
+  ReadbackSlot readback_[kReadbackSlots];
+  // The scaled copy of the frame that read-backs read from.
+  uint32_t scale_fbo_ = 0, scale_rbo_ = 0;
+  int scale_w_ = 0, scale_h_ = 0;
 
   bool ready_ = false;
   uint32_t program_ = 0;

@@ -38,11 +38,15 @@ class SdlBackend final : public Backend {
   bool ReadTexture(const RenderTexture& tex, std::vector<uint8_t>& rgba) override;
   void ReleaseTexture(Texture& tex) override;
   AudioDevice& audio() override { return *audio_in_use_; }
+  bool SetClipboardText(const std::string& text) override;
+  bool OpenUrl(const std::string& url) override;
 
  private:
   bool Fail(std::string* error, const std::string& what);
   void UpdateMapping();
   void HoldFrameRate(int target_fps);
+  void CollectPictures();
+  void StartPictures();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -64,6 +68,14 @@ class SdlBackend final : public Backend {
 
   std::chrono::steady_clock::time_point next_frame_{};
   bool pacing_ = false;
+
+  // Read-backs under way: the capture id each renderer slot serves, and the
+  // frames it has waited. After kPictureWaitFrames the copy is waited for.
+  static constexpr int kPictureWaitFrames = 3;
+  struct InFlight {
+    uint32_t id = 0;
+    int frames = 0;
+  } in_flight_[sdl::GlRenderer::kReadbackSlots];
 };
 
 // While it lives, the process's stderr goes nowhere: the sound library of a
@@ -190,6 +202,7 @@ void SdlBackend::Shutdown() {
   window_ = nullptr;
   SDL_Quit();
   sdl_up_ = false;
+  for (InFlight& f : in_flight_) f = InFlight{};
   frame_live_ = false;
 }
 
@@ -237,8 +250,65 @@ void SdlBackend::Render(const Camera* camera, const std::vector<MeshRenderer*>& 
   frame_live_ = true;
 }
 
+void SdlBackend::CollectPictures() {
+  for (int slot = 0; slot < sdl::GlRenderer::kReadbackSlots; ++slot) {
+    if (!renderer_.ReadbackBusy(slot)) continue;
+    InFlight& f = in_flight_[slot];
+    if (!renderer_.ReadbackArrived(slot, f.frames >= kPictureWaitFrames)) {
+      ++f.frames;
+      continue;
+    }
+    int w = 0, h = 0;
+    const uint8_t* rows = renderer_.MapReadback(slot, &w, &h);
+    Picture pic;
+    if (rows != nullptr) {  // GL rows lie bottom-up
+      pic.top = rows + static_cast<ptrdiff_t>(h - 1) * w * 4;
+      pic.width = w;
+      pic.height = h;
+      pic.stride = -static_cast<ptrdiff_t>(w) * 4;
+    }
+    const uint32_t id = f.id;
+    f = InFlight{};
+    Capture::Deliver(id, pic);  // while the buffer is still mapped
+    renderer_.FinishReadback(slot);
+  }
+}
+
+void SdlBackend::StartPictures() {
+  // Ids first: a failed start delivers at once, and its callback may ask again.
+  uint32_t failed[16];
+  int failed_count = 0;
+  uint32_t id = 0;
+  const int n = Capture::PendingPictureCount();
+  for (int i = 0; i < n; ++i) {
+    const PictureRequest* r = Capture::PendingPicture(i, &id);
+    if (r == nullptr) break;
+    // Screen pixels to drawable pixels inside the picture rectangle.
+    sdl::PixelRect src = map_.picture;
+    if (r->source.width > 0 && r->source.height > 0 && map_.game_w > 0 && map_.game_h > 0) {
+      const double kx = static_cast<double>(map_.picture.width) / map_.game_w;
+      const double ky = static_cast<double>(map_.picture.height) / map_.game_h;
+      src.x = map_.picture.x + static_cast<int>(r->source.x * kx + 0.5);
+      src.y = map_.picture.y + static_cast<int>(r->source.y * ky + 0.5);
+      src.width = static_cast<int>(r->source.width * kx + 0.5);
+      src.height = static_cast<int>(r->source.height * ky + 0.5);
+    }
+    const int slot = frame_live_ ? renderer_.StartReadback(src, r->width, r->height) : -1;
+    if (slot >= 0) {
+      in_flight_[slot] = InFlight{id, 0};
+    } else if (failed_count < 16) {
+      failed[failed_count++] = id;
+    }
+  }
+  Capture::ClearPendingPictures();
+  for (int i = 0; i < failed_count; ++i) Capture::Deliver(failed[i], Picture{});
+}
+
 void SdlBackend::ServeCaptures() {
-  if (context_ == nullptr || !frame_live_) return;
+  if (context_ == nullptr) return;
+  CollectPictures();
+  StartPictures();
+  if (!frame_live_) return;
   // The picture lands in the texture on the GPU and, as with the headless
   // backend, in the target's pixels for whoever reads them on the CPU.
   for (int i = 0; i < Capture::PendingCount(); ++i) {
@@ -289,6 +359,24 @@ bool SdlBackend::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
   rgba = kept_;
   width = kept_w_;
   height = kept_h_;
+  return true;
+}
+
+bool SdlBackend::SetClipboardText(const std::string& text) {
+  if (!sdl_up_) return false;
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    log::Warning(std::string("clipboard: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlBackend::OpenUrl(const std::string& url) {
+  if (!sdl_up_) return false;
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    log::Warning("cannot open " + url + ": " + SDL_GetError());
+    return false;
+  }
   return true;
 }
 

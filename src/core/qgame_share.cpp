@@ -1,0 +1,62 @@
+// qgame_share.cpp - the controller's shares: the screenshot and the replay.
+//
+// A screenshot is taken by the host at the end of a frame into ss_tex and
+// shared as "quillor_ss.png" (written into the data folder) with a message.
+// The replay screen shares either the caption, the platform text and the
+// hosted address as text, or the exported GIF with the caption.
+#include <png.h>
+
+#include <string>
+
+#include "core/qgame.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "host/engine_manager.h"
+#include "platform/mobile_services.h"
+
+namespace didovi {
+
+void QGame::ScreenshotForSharing(float x, float y, float w, float h) {
+  if (game_manager) game_manager->StartRoutine(game_manager->CRTakeScreenshot(x, y, w, h));
+}
+
+void QGame::ShareScreenshotAndMessage(const std::string& message, const std::string& subject) {
+  if (ss_tex == nullptr || ss_tex->width <= 0 || ss_tex->height <= 0 ||
+      ss_tex->pixels.size() != static_cast<size_t>(ss_tex->width) * ss_tex->height * 4) {
+    engine::log::Warning("Share: there is no screenshot to share");
+    return;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(ss_tex->width);
+  image.height = static_cast<png_uint_32>(ss_tex->height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, ss_tex->pixels.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, ss_tex->pixels.data(), 0, nullptr)) bytes.clear();
+  }
+  png_image_free(&image);
+  const std::string path = engine::Files::Join(engine::Files::PersistentDataPath(), "quillor_ss.png");
+  if (bytes.empty() || !engine::Files::WriteAtomic(path, bytes)) {
+    engine::log::Error("Share: the screenshot could not be written to " + path);
+    return;
+  }
+  MobileServices::ShareFile(path, subject.empty() ? message : subject + "\n" + message);
+}
+
+void QGame::ShareReplayText() {
+  const std::string link = game_manager ? game_manager->giphy_url : std::string();
+  MobileServices::ShareText(GenerateGIFCaption() + share_platform_string + " - " + link);
+}
+
+void QGame::ShareReplayFile() {
+  if (game_manager == nullptr || game_manager->gif_path.empty() || !game_manager->gif_export_complete) {
+    engine::log::Info("Share: no exported replay to share yet");
+    return;
+  }
+  MobileServices::ShareFile(game_manager->gif_path, GenerateGIFCaption() + share_platform_string);
+}
+
+}  // namespace didovi

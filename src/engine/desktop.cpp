@@ -1,0 +1,49 @@
+// desktop.cpp - clipboard and opener through the backend (see desktop.h).
+#include "engine/desktop.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+bool Desktop::SetClipboardText(const std::string& text) {
+  if (Engine::initialized() && Engine::backend().SetClipboardText(text)) {
+    log::Info("clipboard: " + std::to_string(text.size()) + " characters copied");
+    return true;
+  }
+  log::Info("clipboard (none here): " + text);
+  return false;
+}
+
+bool Desktop::OpenUrl(const std::string& url) {
+  if (Engine::initialized() && Engine::backend().OpenUrl(url)) {
+    log::Info("opened " + url);
+    return true;
+  }
+  log::Info("open (no desktop here): " + url);
+  return false;
+}
+
+std::string Desktop::FileUrl(const std::string& path) {
+  std::error_code ec;
+  std::string abs = std::filesystem::absolute(path, ec).string();
+  if (ec) abs = path;
+  std::string out = "file://";
+  for (unsigned char c : abs) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                      c == '-' || c == '_' || c == '.' || c == '~';
+    if (safe) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+}  // namespace engine

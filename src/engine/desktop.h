@@ -1,0 +1,20 @@
+// desktop.h - the desktop's clipboard and its viewer of files and addresses.
+//
+// The window backend hands text to the system clipboard and opens an address
+// (a file:// address opens the file in the desktop's viewer for its type).
+// A run without a window has neither: the call is logged and says false.
+#pragma once
+#include <string>
+
+namespace engine {
+
+class Desktop {
+ public:
+  static bool SetClipboardText(const std::string& text);
+  static bool OpenUrl(const std::string& url);
+  // "file://" plus the absolute path, with characters outside the safe set
+  // percent-encoded.
+  static std::string FileUrl(const std::string& path);
+};
+
+}  // namespace engine

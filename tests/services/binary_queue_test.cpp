@@ -1,0 +1,298 @@
+// The binary event queue file: layout vectors, the ring, growth, damaged
+// files, and random operation sequences against a std::deque.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/binary_queue_model.h"
+#include "engine/engine_fixture.h"
+#include "engine/files.h"
+#include "services/analytics/binary_queue.h"
+
+using Corvix::BinaryQueue;
+
+namespace {
+
+class BinaryQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override { path_ = enginetest::MakeTempDir("bq") + "/cvx_analytics_binary_queue"; }
+  void TearDown() override { std::filesystem::remove_all(std::filesystem::path(path_).parent_path()); }
+
+  std::string Bytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<int64_t> FileHeader() const {
+    const std::string b = Bytes();
+    std::vector<int64_t> h(5);
+    for (int i = 0; i < 5; ++i) std::memcpy(&h[i], b.data() + 8 * i, 8);
+    return h;
+  }
+  void Poke(int64_t offset, int64_t value) {
+    std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    f.write(reinterpret_cast<const char*>(&value), 8);
+  }
+  std::vector<std::string> Visit(BinaryQueue& q) {
+    std::vector<std::string> out;
+    q.ForEach([&](std::string_view r) { out.emplace_back(r); });
+    return out;
+  }
+  std::string path_;
+};
+
+using H = std::vector<int64_t>;
+
+TEST_F(BinaryQueueTest, NewFileIsHeaderAndZeroedArea) {
+  BinaryQueue q(path_);
+  EXPECT_FALSE(q.Exists());
+  q.Initialize();
+  const std::string b = Bytes();
+  ASSERT_EQ(b.size(), 8232u);
+  EXPECT_EQ(FileHeader(), (H{8192, 40, 40, 40, 0}));
+  EXPECT_EQ(b.find_first_not_of('\0', 40), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+}
+
+TEST_F(BinaryQueueTest, FirstRecordGoesAtTheStartOfTheArea) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  q.Add(std::string(100, 'x'));
+  EXPECT_EQ(FileHeader(), (H{8192, 40, 144, 144, 1}));
+  const std::string b = Bytes();
+  EXPECT_EQ(b.substr(40, 4), std::string("\x64\0\0\0", 4));
+  EXPECT_EQ(b.substr(44, 100), std::string(100, 'x'));
+}
+
+TEST_F(BinaryQueueTest, ARecordThatWouldFillTheAreaGrowsItFirst) {
+  {
+    BinaryQueue q(path_);
+    q.Initialize();
+    q.Add(std::string(8187, 'a'));  // leaves one byte
+    EXPECT_EQ(FileHeader(), (H{8192, 40, 8231, 8231, 1}));
+    EXPECT_EQ(Bytes().size(), 8232u);
+  }
+  std::filesystem::remove(path_);
+  BinaryQueue q(path_);
+  q.Initialize();
+  q.Add(std::string(8188, 'b'));
+  EXPECT_EQ(FileHeader(), (H{16384, 40, 8232, 8232, 1}));
+  EXPECT_EQ(Bytes().size(), 16424u);
+}
+
+TEST_F(BinaryQueueTest, WrapsToTheStartAndVisitsInOrderAfterDequeueAndReopen) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  for (int i = 0; i < 7; ++i) q.Add(std::string(1000, static_cast<char>('a' + i)));  // 7 x 1004 bytes
+  q.Dequeue(3);                                                                     // head at 40 + 3012
+  q.Add(std::string(1500, 'w'));  // tail has 8232 - 7068 = 1164 bytes: goes to 40
+  EXPECT_TRUE(q.Ringed());
+  EXPECT_EQ(FileHeader(), (H{8192, 3052, 7068, 1544, 5}));
+  q.Dequeue(4);  // exactly the run that has not wrapped
+  EXPECT_EQ(FileHeader(), (H{8192, 7068, 7068, 1544, 1}));
+  BinaryQueue again(path_);
+  again.Initialize();
+  EXPECT_EQ(Visit(again), (std::vector<std::string>{std::string(1500, 'w')}));
+  again.Add("next");
+  again.Dequeue(1);
+  EXPECT_EQ(FileHeader(), (H{8192, 1544, 1552, 1552, 1}));
+  EXPECT_EQ(Visit(again), (std::vector<std::string>{"next"}));
+}
+
+// The ring keeps one byte free before the oldest record, so a full ring never
+// looks like an empty one.
+TEST_F(BinaryQueueTest, ARecordEndingExactlyAtTheHeadGrowsTheArea) {
+  for (const bool ringed_first : {false, true}) {
+    std::filesystem::remove(path_);
+    BinaryQueue q(path_);
+    q.Initialize();
+    for (int i = 0; i < 7; ++i) q.Add(std::string(1000, static_cast<char>('a' + i)));
+    q.Dequeue(3);  // head at 3052
+    int64_t free_at = 40;
+    if (ringed_first) {
+      q.Add(std::string(1496, 'w'));  // wraps: [40, 1540)
+      free_at = 1540;
+    }
+    q.Add(std::string(static_cast<size_t>(3052 - free_at - 4), 'x'));  // would end at 3052
+    EXPECT_EQ(q.header().bufferSize, 16384) << ringed_first;
+    EXPECT_EQ(Visit(q).size(), ringed_first ? 6u : 5u);
+    BinaryQueue again(path_);
+    again.Initialize();
+    EXPECT_EQ(Visit(again), Visit(q));
+  }
+}
+
+TEST_F(BinaryQueueTest, GrowingARingedQueueKeepsTheOrder) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  std::vector<std::string> want;
+  for (int i = 0; i < 7; ++i) q.Add(std::string(1000, static_cast<char>('a' + i)));
+  q.Dequeue(3);
+  for (int i = 3; i < 7; ++i) want.push_back(std::string(1000, static_cast<char>('a' + i)));
+  for (char c : {'w', 'x'}) {
+    q.Add(std::string(1400, c));
+    want.push_back(std::string(1400, c));
+  }
+  ASSERT_TRUE(q.Ringed());
+  // Wrapped run [40, 2848); 3052 - 2848 leaves no room for 5000 bytes: grow.
+  q.Add(std::string(5000, 'z'));
+  want.push_back(std::string(5000, 'z'));
+  EXPECT_FALSE(q.Ringed());
+  EXPECT_EQ(q.header().bufferSize, 16384);
+  EXPECT_EQ(Visit(q), want);
+  BinaryQueue again(path_);
+  again.Initialize();
+  EXPECT_EQ(Visit(again), want);
+}
+
+TEST_F(BinaryQueueTest, GrowsUntilALargeRecordFitsAndNeverSplitsIt) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  for (int i = 0; i < 7; ++i) q.Add(std::string(1000, static_cast<char>('a' + i)));
+  q.Dequeue(3);
+  q.Add(std::string(3000, 'w'));  // wraps: ringed, wrapped run [40, 3044)
+  ASSERT_TRUE(q.Ringed());
+  // One doubling moves the wrapped run behind the first, ending at 10072;
+  // 6404 more bytes would pass 16424, the end of the doubled area: double again.
+  q.Add(std::string(6400, 'b'));
+  EXPECT_EQ(q.header().bufferSize, 32768);
+  EXPECT_EQ(q.header().lastElementEnd, 10072 + 6404);
+  q.Add(std::string(100000, 'h'));  // two doublings at once
+  EXPECT_EQ(q.header().bufferSize, 131072);
+  const std::vector<std::string> got = Visit(q);
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[4], std::string(3000, 'w'));
+  EXPECT_EQ(got[5], std::string(6400, 'b'));
+  EXPECT_EQ(got[6], std::string(100000, 'h'));
+}
+
+TEST_F(BinaryQueueTest, DequeueZeroOnlyRewritesTheHeaderAndTooManyChangesNothing) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  q.Add("abc");
+  const std::string before = Bytes();
+  q.Dequeue(0);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_THROW(q.Dequeue(2), BinaryQueue::Error);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(q.Count(), 1);
+}
+
+TEST_F(BinaryQueueTest, DeleteClosesAndStartsOverWithANewFile) {
+  BinaryQueue q(path_);
+  q.Initialize();
+  q.Add("one");
+  q.Add("two");
+  q.Delete();
+  EXPECT_FALSE(q.Exists());
+  EXPECT_FALSE(q.initialized());
+  EXPECT_EQ(q.header().elementCount, 0);
+  EXPECT_EQ(q.GetDebugData(),
+            "bufferSize: 8192 firstElementStart: 40 lastUnringedElementEnd: 40 lastElementEnd: 40 "
+            "elementCount: 0 file.Position: closed");
+  EXPECT_THROW(q.Add("lost?"), BinaryQueue::Error);  // not silently written to the deleted file
+  q.Initialize();
+  q.Add("three");
+  BinaryQueue again(path_);
+  again.Initialize();
+  EXPECT_EQ(Visit(again), (std::vector<std::string>{"three"}));
+  EXPECT_EQ(FileHeader(), (H{8192, 40, 49, 49, 1}));
+}
+
+// A header whose values do not match the file is refused before anything is
+// read or grown by it.
+TEST_F(BinaryQueueTest, DamagedHeadersAreRefused) {
+  struct Case {
+    const char* what;
+    int64_t offset, value;
+  };
+  const Case cases[] = {
+      {"area larger than the file", 0, 1 << 30},
+      {"area of gigabytes", 0, int64_t{1} << 40},
+      {"negative area", 0, -8192},
+      {"zero area", 0, 0},
+      {"head inside the header", 8, 39},
+      {"head past the area", 8, 9000},
+      {"next write past the area", 24, 9000},
+      {"unwrapped end differs from the next write", 16, 200},
+      {"negative count", 32, -1},
+      {"more records than bytes", 32, 100},
+      {"records in an empty queue", 32, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path_);
+    {
+      BinaryQueue q(path_);
+      q.Initialize();
+      q.Add(std::string(100, 'r'));
+      q.Add(std::string(100, 's'));
+    }
+    Poke(c.offset, c.value);
+    BinaryQueue q(path_);
+    EXPECT_THROW(q.Initialize(), BinaryQueue::Damaged) << c.what;
+    EXPECT_FALSE(q.initialized()) << c.what;
+    EXPECT_EQ(Bytes().size(), 8232u) << c.what;
+  }
+  // A file shorter than a header.
+  std::ofstream(path_, std::ios::binary | std::ios::trunc) << "short";
+  BinaryQueue q(path_);
+  EXPECT_THROW(q.Initialize(), BinaryQueue::Damaged);
+}
+
+TEST_F(BinaryQueueTest, ADamagedLengthStopsTheVisitAfterTheReadableRecords) {
+  {
+    BinaryQueue q(path_);
+    q.Initialize();
+    q.Add("first");
+    q.Add("second");
+    q.Add("third");
+  }
+  // The second record's length (at 40 + 9) claims 1 GB.
+  std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(49);
+  const int32_t huge = 1 << 30;
+  f.write(reinterpret_cast<const char*>(&huge), 4);
+  f.close();
+  BinaryQueue q(path_);
+  q.Initialize();
+  std::vector<std::string> got;
+  EXPECT_THROW(q.ForEach([&](std::string_view r) { got.emplace_back(r); }), BinaryQueue::Damaged);
+  EXPECT_EQ(got, (std::vector<std::string>{"first"}));
+  q.Dequeue(1);
+  EXPECT_THROW(q.Dequeue(1), BinaryQueue::Damaged);
+  EXPECT_EQ(q.Count(), 2);
+}
+
+TEST_F(BinaryQueueTest, MissingFolderIsAnError) {
+  BinaryQueue q(path_ + "-missing/sub/queue");
+  EXPECT_THROW(q.Initialize(), BinaryQueue::Error);
+  EXPECT_FALSE(q.initialized());
+}
+
+// Random operation sequences, with reopening between them, behave like a deque.
+TEST_F(BinaryQueueTest, RandomSequencesMatchADeque) {
+  queuemodel::Runner runner(path_);
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> ops(600);
+    for (auto& b : ops) b = static_cast<uint8_t>(rng());
+    EXPECT_EQ(runner.Run(ops.data(), ops.size(), false), "") << "seed " << seed;
+  }
+}
+
+TEST_F(BinaryQueueTest, RandomDamageLeavesAWorkingQueue) {
+  queuemodel::Runner runner(path_);
+  for (uint32_t seed = 100; seed < 112; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> ops(400);
+    for (auto& b : ops) b = static_cast<uint8_t>(rng());
+    EXPECT_EQ(runner.Run(ops.data(), ops.size(), true), "") << "seed " << seed;
+  }
+}
+
+}  // namespace
