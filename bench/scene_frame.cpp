@@ -1,7 +1,7 @@
 // scene_frame.cpp - one frame of the controller on a busy board: Update then
 // Draw into the four layers (the scene of tests/draw/scene_busy.h).
 //
-// The aim is under 1 % of a 60 Hz frame (16.7 ms) on one core: the counter
+// The aim is 0.5 % of a 60 Hz frame (16.7 ms) or less on one core: the counter
 // "frame_share_pct" reports the thread's CPU time per frame as a percentage
 // of it (CPU time, so other work on a busy machine does not count).
 #include <benchmark/benchmark.h>

@@ -79,23 +79,43 @@ void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float 
   Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c1, c2, Blend(c1, c2, w), a, dcy, rsz, xacc, yacc);
 }
 
+// One frame of every live particle, drawing each colour blend from `draw`.
+// The factors and the walk bound are read once, so the loop keeps them in
+// registers whatever the particle stores may alias.
+template <class Draw>
+static void SparkleStep(ParticleStruct* particles, int n, float g, float h, Draw&& draw) {
+  for (int i = 0; i < n; i++) {
+    ParticleStruct& p = particles[i];
+    if (!p.alive) continue;
+    const float alpha = p.alpha - h * p.decay;
+    p.alpha = alpha;
+    const float w = draw();
+    engine::Color c = Blend(p.c1, p.c2, w);
+    c.a = alpha < 1 ? ShownAlpha(alpha) : 1.0f;
+    p.color = c;
+    const float speed = std::max(0.0f, p.speed - g * (p.friction + p.friction * p.speed));
+    p.speed = speed;
+    p.direction += p.acceleration * g;
+    p.position += p.direction * (g * speed);
+    const engine::Vec2 scale = p.scale + p.growth * g;
+    p.scale = scale;
+    if (p.rot_speed != 0) p.rotation = WrapTurn(p.rotation + g * p.rot_speed);
+    if (alpha < 0 || scale.x < 0 || scale.y < 0) p.alive = false;
+  }
+}
+
 void ParticleManager::UpdateSparkle() {
   const float f = game ? game->particle_fade : 1.0f;
   const float g = QGame::FRAMETIME_RATIO * f;
   const float h = QGame::FRAMETIME_ACTUAL * f;
-  for (int i = 0; i < slots_used; i++) {
-    ParticleStruct& p = particle[i];
-    if (!p.alive) continue;
-    p.alpha -= h * p.decay;
-    const float w = engine::Random::Value();
-    p.color = Blend(p.c1, p.c2, w);
-    p.color.a = p.alpha < 1 ? ShownAlpha(p.alpha) : 1.0f;
-    p.speed = std::max(0.0f, p.speed - g * (p.friction + p.friction * p.speed));
-    p.direction += p.acceleration * g;
-    p.position += p.direction * (g * p.speed);
-    p.scale += p.growth * g;
-    if (p.rot_speed != 0) p.rotation = WrapTurn(p.rotation + g * p.rot_speed);
-    if (p.alpha < 0 || p.scale.x < 0 || p.scale.y < 0) p.alive = false;
+  if (engine::Xoshiro128* shared = engine::Random::DefaultInUse()) {
+    // Draw from a local copy of the generator, kept in registers, and hand
+    // its state back: the same numbers as drawing from the shared one.
+    engine::Xoshiro128 rng = *shared;
+    SparkleStep(particle.data(), slots_used, g, h, [&rng] { return rng.Value(); });
+    *shared = rng;
+  } else {
+    SparkleStep(particle.data(), slots_used, g, h, [] { return engine::Random::Value(); });
   }
 }
 

@@ -259,6 +259,9 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
 
   Files::SetPersistentDataPath(config.data_dir);
   Resources::SetRoot(config.resource_dir.empty() ? DefaultResourceDir() : config.resource_dir);
+  if (!config.headless)
+    for (const std::string& name : config.decode_ahead)
+      if (Texture* tex = Resources::LoadTexture(name)) tex->DecodeAhead();
   Prefs::Load();
 
   std::string why;

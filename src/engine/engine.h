@@ -41,6 +41,10 @@ struct EngineConfig {
   // Headless runs advance a manual clock by exactly 1/60 s per frame, so a run
   // is the same on every machine. Set false to use the real clock.
   bool fixed_step = true;
+  // Resource textures the first frame shows ("atlas_hi"): a window run
+  // starts decoding them on a worker thread before the backend starts, so
+  // the decoding overlaps the window and GL start. Headless runs ignore it.
+  std::vector<std::string> decode_ahead;
 };
 
 // Parses argv. Returns false with a message for bad arguments; sets

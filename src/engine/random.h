@@ -41,9 +41,11 @@ class Xoshiro128 final : public RandomSource {
     return result;
   }
   // 24 bits mapped onto 0..2^24 inclusive steps: 0 and 1 are both reachable.
+  // v is below twice the modulus, so one subtraction takes v mod 2^24 + 1.
   float Value() override {
-    const uint32_t v = Next() >> 7;            // 0 .. 2^25-1
-    const uint32_t k = v % ((1u << 24) + 1u);  // 0 .. 2^24
+    constexpr uint32_t kSteps = (1u << 24) + 1u;
+    const uint32_t v = Next() >> 7;                 // 0 .. 2^25-1
+    const uint32_t k = v >= kSteps ? v - kSteps : v;  // 0 .. 2^24
     return static_cast<float>(k) * (1.0f / 16777216.0f);
   }
   float Range(float lo, float hi) override {
@@ -88,6 +90,13 @@ class Random {
   static float Value() {
     return detail::random_source == &detail::random_default ? detail::random_default.Value()
                                                             : detail::random_source->Value();
+  }
+
+  // The default generator while it is the source in use, else nullptr
+  // (a scripted source is in place). A hot loop may draw from a copy of it
+  // and store the copy back afterwards: the same numbers in the same order.
+  static Xoshiro128* DefaultInUse() {
+    return detail::random_source == &detail::random_default ? &detail::random_default : nullptr;
   }
 
   static void Seed(uint64_t seed);

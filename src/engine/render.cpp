@@ -22,30 +22,44 @@ Texture::~Texture() {
 }
 
 namespace {
-// Opens a PNG file and reads its header; false (logged) when it is no usable PNG.
-bool BeginPng(const std::string& path, png_image& image) {
+// Opens a PNG file and reads its header; false with the reason in `why`
+// when it is no usable PNG. Logs nothing, so a worker thread may call it.
+bool BeginPng(const std::string& path, png_image& image, std::string& why) {
   image = png_image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    log::Error("texture: cannot read " + path + ": " + image.message);
+    why = "texture: cannot read " + path + ": " + image.message;
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
   if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-    log::Error("texture: " + path + " has an unusable size");
+    why = "texture: " + path + " has an unusable size";
     png_image_free(&image);
     return false;
   }
   return true;
 }
 
-bool FinishPng(const std::string& path, png_image& image, std::vector<uint8_t>& pixels) {
+bool FinishPng(const std::string& path, png_image& image, std::vector<uint8_t>& pixels, std::string& why) {
   pixels.resize(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return true;
-  log::Error("texture: cannot decode " + path + ": " + image.message);
+  why = "texture: cannot decode " + path + ": " + image.message;
   png_image_free(&image);
   pixels.clear();
   return false;
+}
+
+// The pixels of a PNG whose header gave width x height; false with the
+// reason in `why`. Logs nothing.
+bool DecodePng(const std::string& path, int width, int height, std::vector<uint8_t>& pixels, std::string& why) {
+  png_image image;
+  if (!BeginPng(path, image, why)) return false;
+  if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
+    why = "texture: " + path + " changed while the game ran";
+    png_image_free(&image);
+    return false;
+  }
+  return FinishPng(path, image, pixels, why);
 }
 
 std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image& image) {
@@ -63,33 +77,62 @@ std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image&
 
 std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
   png_image image;
-  if (!BeginPng(path, image)) return nullptr;
+  std::string why;
+  if (!BeginPng(path, image, why)) {
+    log::Error(why);
+    return nullptr;
+  }
   auto tex = NewPngTexture(path, image);
-  if (!FinishPng(path, image, tex->pixels)) return nullptr;
+  if (!FinishPng(path, image, tex->pixels, why)) {
+    log::Error(why);
+    return nullptr;
+  }
   return tex;
 }
 
 std::unique_ptr<Texture> Texture::OpenPng(const std::string& path) {
   png_image image;
-  if (!BeginPng(path, image)) return nullptr;
+  std::string why;
+  if (!BeginPng(path, image, why)) {
+    log::Error(why);
+    return nullptr;
+  }
   png_image_free(&image);
   auto tex = NewPngTexture(path, image);
   tex->deferred_path_ = path;
   return tex;
 }
 
+void Texture::DecodeAhead() {
+  if (deferred_path_.empty() || ahead_) return;
+  ahead_ = std::make_unique<Ahead>();
+  Ahead* a = ahead_.get();
+  a->worker = std::thread([a, path = deferred_path_, w = width, h = height] {
+    a->ok = DecodePng(path, w, h, a->pixels, a->why);
+  });
+}
+
 bool Texture::EnsurePixels() {
   if (deferred_path_.empty()) return true;
   const std::string path = std::move(deferred_path_);
   deferred_path_.clear();
-  png_image image;
-  if (!BeginPng(path, image)) return false;
-  if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
-    log::Error("texture: " + path + " changed while the game ran");
-    png_image_free(&image);
-    return false;
+  bool ok;
+  std::string why;
+  if (ahead_) {
+    ahead_->worker.join();
+    ok = ahead_->ok;
+    why = std::move(ahead_->why);
+    pixels = std::move(ahead_->pixels);
+    ahead_.reset();
+  } else {
+    ok = DecodePng(path, width, height, pixels, why);
   }
-  return FinishPng(path, image, pixels);
+  if (!ok) log::Error(why);
+  return ok;
+}
+
+Texture::Ahead::~Ahead() {
+  if (worker.joinable()) worker.join();
 }
 
 bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {

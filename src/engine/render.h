@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/scene.h"
@@ -47,9 +48,23 @@ class Texture {
   // Decodes the pixels of a texture made by OpenPng, once; false (logged,
   // pixels empty) when the file cannot be decoded after all.
   bool EnsurePixels();
+  // Starts decoding an OpenPng texture on a worker thread; the first
+  // EnsurePixels then waits for it instead of decoding. A window run does this
+  // for its atlas while SDL and GL start. Nothing for a decoded texture.
+  void DecodeAhead();
 
  private:
   std::string deferred_path_;  // set while an OpenPng texture is not decoded yet
+  // A decode running on a worker: it writes only these fields, which are
+  // read after joining it (the destructor joins too).
+  struct Ahead {
+    std::thread worker;
+    bool ok = false;
+    std::vector<uint8_t> pixels;
+    std::string why;
+    ~Ahead();
+  };
+  std::unique_ptr<Ahead> ahead_;
 };
 
 class RenderTexture : public Texture {

@@ -2,7 +2,6 @@
 #include "host/engine_render_layer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "engine/log.h"
@@ -51,11 +50,8 @@ void EngineRenderLayer::InitXArrays() {
   MXUVs.assign(4 * static_cast<size_t>(MXnumQuads), engine::Vec2{});
   MXcolors.assign(4 * static_cast<size_t>(MXnumQuads), engine::Color{});
 
-  // Upload arrays at the largest step, once; the triangle list of every
-  // smaller step is a prefix of this one.
-  AXvertices.assign(4 * static_cast<size_t>(MXnumQuads), engine::Vec3{});
-  AXUVs.assign(4 * static_cast<size_t>(MXnumQuads), engine::Vec2{});
-  AXcolors.assign(4 * static_cast<size_t>(MXnumQuads), engine::Color{});
+  // Triangles at the largest step, once; the triangle list of every smaller
+  // step is a prefix of this one.
   AXtriIndices.assign(6 * static_cast<size_t>(MXnumQuads), 0);
   for (int32_t q = 0; q < MXnumQuads; ++q) {
     const uint16_t a = static_cast<uint16_t>(4 * q);
@@ -68,9 +64,9 @@ void EngineRenderLayer::InitXArrays() {
     t[5] = static_cast<uint16_t>(a + 2);
   }
   ResetAXArrays(0);
-  b_vertices = AXvertices.data();
-  b_UVs = AXUVs.data();
-  b_colors = AXcolors.data();
+  b_vertices = MXvertices.data();
+  b_UVs = MXUVs.data();
+  b_colors = MXcolors.data();
   b_triIndices = AXtriIndices.data();
   meshReset = true;
   prevXSteps = 0;
@@ -129,13 +125,11 @@ void EngineRenderLayer::EndDrawing(int qI) {
     ResetAXArrays(k);
   }
   prevXSteps = k;
-  const size_t n = 4 * static_cast<size_t>(numTotalQuads);
-  std::memcpy(AXvertices.data(), MXvertices.data(), n * sizeof(engine::Vec3));
-  std::memcpy(AXUVs.data(), MXUVs.data(), n * sizeof(engine::Vec2));
-  std::memcpy(AXcolors.data(), MXcolors.data(), n * sizeof(engine::Color));
-  b_vertices = AXvertices.data();
-  b_UVs = AXUVs.data();
-  b_colors = AXcolors.data();
+  // The step's quads go to the mesh straight from the master arrays: the
+  // next batch writes them only after DrawFinal has handed them over.
+  b_vertices = MXvertices.data();
+  b_UVs = MXUVs.data();
+  b_colors = MXcolors.data();
   b_triIndices = AXtriIndices.data();
 }
 

@@ -11,16 +11,18 @@
 //      256, 512, ..., 2560 with a doubled step);
 //   2. collapses the quads of the step that were not written this frame to
 //      points (x = y = 0; z, UVs and colours untouched);
-//   3. copies the step into the upload arrays.
+//   3. points the hand-over (b_ arrays) at the step's part of the master
+//      arrays: no copy, since nothing writes them between EndDrawing and the
+//      host's DrawFinal, and the mesh takes its own copy there.
 //
-// In the host's late frame step DrawFinal hands the upload arrays to the
+// In the host's late frame step DrawFinal hands the step's arrays to the
 // mesh. The triangle list is set again (after a mesh clear) only when the
 // step changed, so a frame that stays in its step only sends vertices, UVs
 // and colours.
 //
-// The upload arrays are allocated once at the largest step; a step change
-// only changes how much of them is handed over (the triangle list of a
-// smaller step is a prefix of the larger one's). Nothing allocates per frame.
+// The triangle list is made once at the largest step; a step change only
+// changes how much of it is handed over (the triangle list of a smaller step
+// is a prefix of the larger one's). Nothing allocates per frame.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -52,11 +54,8 @@ class EngineRenderLayer : public engine::Component {
   std::vector<engine::Vec2> MXUVs;
   std::vector<engine::Color> MXcolors;
 
-  // ---- upload arrays, handed to the mesh ----
+  // ---- what is handed to the mesh: the step's quads of the master arrays ----
   int32_t AXnumQuads = 0;
-  std::vector<engine::Vec3> AXvertices;
-  std::vector<engine::Vec2> AXUVs;
-  std::vector<engine::Color> AXcolors;
   std::vector<uint16_t> AXtriIndices;
   const engine::Vec3* b_vertices = nullptr;
   const engine::Vec2* b_UVs = nullptr;

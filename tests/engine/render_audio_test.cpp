@@ -223,6 +223,44 @@ TEST_F(EngineTest, PngLoadsAsRgbaTopRowFirst) {
   EXPECT_EQ(Texture::LoadPng(p), nullptr);
 }
 
+// A window run decodes its atlas on a worker while the window opens: the
+// pixels are those of a decode on the spot, and a file changed between the
+// header and the decode is refused as it is then.
+TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  auto write = [&](const std::string& p, int w, int h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(w);
+    img.height = static_cast<png_uint_32>(h);
+    img.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&img, p.c_str(), 0, rgba.data(), 0, nullptr));
+  };
+  const std::string p = dir_ + "/ahead.png";
+  write(p, 1, 2);
+  auto tex = Texture::OpenPng(p);
+  ASSERT_TRUE(tex);
+  EXPECT_TRUE(tex->pixels.empty()) << "only the header is read at first";
+  tex->DecodeAhead();
+  EXPECT_TRUE(tex->EnsurePixels());
+  EXPECT_EQ(tex->pixels, rgba);
+  tex->DecodeAhead();  // decoded already: nothing starts
+  EXPECT_TRUE(tex->EnsurePixels());
+  EXPECT_EQ(tex->pixels, rgba);
+
+  auto changed = Texture::OpenPng(p);
+  ASSERT_TRUE(changed);
+  write(p, 2, 1);
+  changed->DecodeAhead();
+  EXPECT_FALSE(changed->EnsurePixels()) << "the file no longer has the size its header gave";
+  EXPECT_TRUE(changed->pixels.empty());
+
+  auto unused = Texture::OpenPng(p);
+  ASSERT_TRUE(unused);
+  unused->DecodeAhead();
+  unused.reset();  // dropped before it was shown: waits for its worker
+}
+
 TEST_F(EngineTest, CaptureServesPendingTargetsAtEndOfFrame) {
   RenderTexture target(4, 2);
   Capture::RequestFrame(&target);
