@@ -7,14 +7,14 @@
 #include "core/qgame.h"
 #include "draw/color_util.h"
 #include "engine/random.h"
-#include "scripted_random.h"
+#include "support/scripted_random.h"
 
 namespace didovi {
 namespace {
 
 using engine::Color;
 
-using testing::ScriptedRandom;
+using test::ScriptedRandom;
 
 class PaletteTest : public ::testing::Test {
  protected:
@@ -95,7 +95,7 @@ TEST_F(PaletteTest, RandomChangeTakesLowestOrSecondLowestCandidate) {
 }
 
 TEST_F(PaletteTest, CustomPaletteStaysThroughARandomChange) {
-  ScriptedRandom rnd{0.1f};
+  ScriptedRandom rnd;  // no draw at all
   engine::Random::SetSource(&rnd);
   game->cp_active = 6;
   game->random_prev_color1 = 1;
@@ -126,8 +126,8 @@ namespace didovi {
 namespace {
 
 TEST_F(PaletteTest, RandomChangeRequestsAStandardDropShake) {
-  testing::ScriptedRandom rnd{0.9f};
-  testing::RandomGuard guard(&rnd);
+  test::ScriptedRandom rnd{0.9f};
+  test::RandomGuard guard(&rnd);
   game->cp_active = 1;
   game->random_prev_color1 = 2;
   game->random_prev_color2 = 3;
