@@ -107,5 +107,50 @@ TEST_F(CueTest, GameStartAndGameOverCues) {
   EXPECT_EQ(CuesOf([&] { phase_step(GameplayState::GAMEOVER_INIT); }), (Cues{"gameover 1.000 +0.000"}));
 }
 
+// A tap while the blocks fall after a release: the drop is not made again and
+// its cues sound once.
+TEST_F(CueTest, TapDuringAFallDropsNothingMore) {
+  struct Run {
+    int frames_to_rest = 0;
+    int release_cues = 0;
+  };
+  const auto play = [&](bool tap) {
+    SetUp();
+    FillRow(*grid, 0, BlockColor::BLUE, 6);
+    grid->didovi[0][0].color = BlockColor::RED;
+    Place(*grid, 3, 1, ShapeType::_1x1, BlockColor::RED);
+    grid->UpdateMoveStates();
+    game->game_state = game->next_game_state = GameState::GS_GAMEPLAY;
+    game->gameplay_state = GameplayState::GAMEPLAY;
+    audio->KillAllSounds();
+    const auto frame = [&](int touch_frames, bool up, int col) {
+      game->touch_frames = touch_frames;
+      game->touch_up = up;
+      game->mouse_position = grid->GetPosFromCell(col, 1);
+      game->GameplayUpdate();
+    };
+    // Take the block and slide it three columns, one a frame, then let go.
+    frame(1, false, 3);
+    frame(2, false, 3);
+    for (int col = 4; col <= 6; col++) frame(3 + col, false, col);
+    frame(0, true, 6);
+    EXPECT_EQ(grid->state, GridState::FALLING);
+    Run run;
+    for (int f = 0; f < 600 && grid->state != GridState::READY; f++) {
+      const bool touching = tap && f >= 2 && f < 5;  // a three-frame tap on the falling block
+      frame(touching ? f - 1 : 0, tap && f == 5, 6);
+      run.frames_to_rest++;
+    }
+    for (engine::AudioSource* s : audio->a_source)
+      if (s->isPlaying() && s->clip->name == "releaseblock") run.release_cues++;
+    EXPECT_EQ(game->game_score, 8) << "the row was cleared";
+    return run;
+  };
+  const Run plain = play(false), tapped = play(true);
+  EXPECT_EQ(plain.release_cues, 1);
+  EXPECT_EQ(tapped.release_cues, 1) << "the tap's release drops nothing";
+  EXPECT_EQ(tapped.frames_to_rest, plain.frames_to_rest) << "the fall is not restarted";
+}
+
 }  // namespace
 }  // namespace didovi::test
