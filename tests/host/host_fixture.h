@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "support/temp_dir.h"
 
 namespace didovi {
 
@@ -28,10 +29,7 @@ class HostEngineTest : public ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    data_dir_ = std::filesystem::temp_directory_path() /
-                (std::string("didovi_host_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(data_dir_);
-    std::filesystem::create_directories(data_dir_);
+    data_dir_ = test::MakeTempDir(std::string("host-") + info->test_suite_name() + "-" + info->name());
     engine::EngineConfig config;
     config.headless = true;
     config.seed_set = true;
