@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings_file.h"
 #include "host/game_scene.h"
 #ifdef DIDOVI_HAVE_SDL
 #include "engine/sdl/sdl_backend.h"
@@ -19,6 +20,7 @@ namespace {
 // and then the objects (see host/game_scene.h). False when start-up stopped.
 bool BuildScene() {
   didovi::SceneSettings settings;
+  didovi::ApplySettingsFile(settings);
   std::string error;
   if (didovi::BuildGameScene(settings, &error) == nullptr) {
     std::fprintf(stderr, "didovi: the game could not start: %s\n", error.c_str());
@@ -75,9 +77,11 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  engine::SettingsFile::Load(config.settings);
   if (!BuildScene()) {
     engine::Engine::Shutdown();
     return 1;
   }
+  engine::SettingsFile::ReportUnused();
   return engine::Engine::Run();
 }

@@ -109,6 +109,7 @@ static const char kUsage[] =
     "                      (F = frame from 0, X Y = pixels from the top left)\n"
     "  --screenshot PATH   write the last frame as PNG when the run ends\n"
     "  --resources D       folder of the game's resources (default: the build's)\n"
+    "  --settings FILE     the scene's settings (JSON: addresses, ids, keys, switches)\n"
     "  --help              show this text\n";
 
 bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, std::string& message) {
@@ -181,6 +182,13 @@ bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, s
     } else if (a == "--script") {
       if (!need(i, a, v)) return false;
       config.script = v;
+    } else if (a == "--settings") {
+      if (!need(i, a, v)) return false;
+      if (v.empty()) {
+        message = "--settings needs a file";
+        return false;
+      }
+      config.settings = v;
     } else if (a == "--screenshot") {
       if (!need(i, a, v)) return false;
       config.screenshot = v;
@@ -260,7 +268,10 @@ void Engine::RunFrame() {
   b.PollEvents(s.events);
   for (AppEvent e : s.events) {
     switch (e) {
-      case AppEvent::Pause: Scene::BroadcastPause(true); break;
+      case AppEvent::Pause:
+        Scene::BroadcastPause(true);
+        Prefs::Save();  // the app may be killed in the background
+        break;
       case AppEvent::Resume: Scene::BroadcastPause(false); break;
       case AppEvent::FocusGained: Scene::BroadcastFocus(true); break;
       case AppEvent::FocusLost: Scene::BroadcastFocus(false); break;

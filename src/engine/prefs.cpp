@@ -20,6 +20,25 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 std::map<std::string, Value> g_values;
 std::string g_path;  // "" until Load: the store stays in memory only
+bool g_unsaved = false;
+
+// Records a change and writes it through to the file.
+void Changed() {
+  g_unsaved = true;
+  if (!g_path.empty()) Prefs::Save();
+}
+
+template <class T>
+void Put(const std::string& key, T v) {
+  auto it = g_values.find(key);
+  if (it != g_values.end()) {
+    if (const T* old = std::get_if<T>(&it->second); old != nullptr && *old == v) return;
+    it->second = std::move(v);
+  } else {
+    g_values.emplace(key, std::move(v));
+  }
+  Changed();
+}
 
 template <class T>
 const T* Get(const std::string& key) {
@@ -41,12 +60,19 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
   const std::string* v = Get<std::string>(key);
   return v ? *v : def;
 }
-void Prefs::SetInt(const std::string& key, int v) { g_values[key] = v; }
-void Prefs::SetFloat(const std::string& key, float v) { g_values[key] = v; }
-void Prefs::SetString(const std::string& key, const std::string& v) { g_values[key] = v; }
+void Prefs::SetInt(const std::string& key, int v) { Put(key, v); }
+void Prefs::SetFloat(const std::string& key, float v) { Put(key, v); }
+void Prefs::SetString(const std::string& key, const std::string& v) { Put(key, v); }
 bool Prefs::HasKey(const std::string& key) { return g_values.count(key) != 0; }
-void Prefs::DeleteKey(const std::string& key) { g_values.erase(key); }
-void Prefs::DeleteAll() { g_values.clear(); }
+void Prefs::DeleteKey(const std::string& key) {
+  if (g_values.erase(key) != 0) Changed();
+}
+void Prefs::DeleteAll() {
+  if (g_values.empty()) return;
+  g_values.clear();
+  Changed();
+}
+bool Prefs::Unsaved() { return g_unsaved; }
 
 bool Prefs::Save() {
   if (g_path.empty()) return false;
@@ -72,11 +98,14 @@ bool Prefs::Save() {
     return false;
   }
   text += '\n';
-  return Files::WriteAtomic(g_path, text);
+  if (!Files::WriteAtomic(g_path, text)) return false;
+  g_unsaved = false;
+  return true;
 }
 
 void Prefs::Load(const std::string& path) {
   g_values.clear();
+  g_unsaved = false;
   g_path = path.empty() ? Files::Join(Files::PersistentDataPath(), "prefs.json") : path;
   std::string text;
   if (!Files::ReadAll(g_path, text)) return;  // no file yet: empty store

@@ -34,6 +34,41 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yy + (m <= 2));
 }
 
+// Civil date -> days since epoch (the inverse of CivilFromDays).
+int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * static_cast<unsigned>(m > 2 ? m - 3 : m + 9) + 2) / 5 + static_cast<unsigned>(d) - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+int DaysInMonth(int y, int m) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// Reads exactly `n` ASCII digits at `pos`, advancing it.
+bool Digits(std::string_view t, size_t& pos, size_t n, int& value) {
+  if (pos + n > t.size()) return false;
+  value = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = t[pos + i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  pos += n;
+  return true;
+}
+
+bool Expect(std::string_view t, size_t& pos, char c) {
+  if (pos >= t.size() || t[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
 struct Fields {
   int y, mo, d, h, mi, s;
   int64_t frac;
@@ -83,6 +118,47 @@ std::string DateTime::ToIso8601() const {
     out += buf;
   }
   return out;
+}
+
+bool DateTime::ParseIso8601(std::string_view t, DateTime& out) {
+  size_t pos = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  if (!Digits(t, pos, 4, y) || !Expect(t, pos, '-') || !Digits(t, pos, 2, mo) || !Expect(t, pos, '-') ||
+      !Digits(t, pos, 2, d) || !Expect(t, pos, 'T') || !Digits(t, pos, 2, h) || !Expect(t, pos, ':') ||
+      !Digits(t, pos, 2, mi) || !Expect(t, pos, ':') || !Digits(t, pos, 2, sec))
+    return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59) return false;
+  int64_t frac = 0;
+  if (pos < t.size() && t[pos] == '.') {
+    ++pos;
+    int n = 0;
+    while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9' && n < 7) {
+      frac = frac * 10 + (t[pos] - '0');
+      ++pos;
+      ++n;
+    }
+    if (n == 0) return false;
+    for (; n < 7; ++n) frac *= 10;
+  }
+  int32_t offset = 0;
+  if (pos == t.size()) {
+    offset = Time::NowLocal().offset_minutes;
+  } else if (t[pos] == 'Z') {
+    ++pos;
+  } else if (t[pos] == '+' || t[pos] == '-') {
+    const int sign = t[pos] == '-' ? -1 : 1;
+    ++pos;
+    int oh = 0, om = 0;
+    if (!Digits(t, pos, 2, oh) || !Expect(t, pos, ':') || !Digits(t, pos, 2, om) || oh > 14 || om > 59) return false;
+    offset = sign * (oh * 60 + om);
+  } else {
+    return false;
+  }
+  if (pos != t.size()) return false;
+  const int64_t local_seconds = DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec;
+  out.ticks = (local_seconds - int64_t{offset} * 60) * kTicksPerSecond + frac;
+  out.offset_minutes = offset;
+  return true;
 }
 
 double RealClock::Seconds() {

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -32,6 +33,12 @@ struct DateTime {
   int64_t FractionTicks() const;  // 0..9,999,999 within the second
   // "2026-12-26T09:04:03.1234567Z" for UTC, "...+02:00" otherwise.
   std::string ToIso8601() const;
+  // Reads that form back by fixed rules, whatever the device's language:
+  // "yyyy-MM-ddTHH:mm:ss", then optionally '.' and 1 to 7 digits, then 'Z',
+  // "+hh:mm", "-hh:mm" or nothing (a local time, at the zone's offset now).
+  // False, with `out` untouched, for anything else (a field out of range, a
+  // missing or extra character).
+  static bool ParseIso8601(std::string_view text, DateTime& out);
 };
 
 class Clock {

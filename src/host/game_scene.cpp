@@ -7,16 +7,59 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/settings_file.h"
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
 #include "host/engine_manager.h"
+#include "host/debug_mode_checker.h"
 #include "host/engine_render_layer.h"
 #include "host/push_notifications.h"
+#include "services/analytics/analytics.h"
+#include "services/analytics/service_trackers.h"
 
 namespace didovi {
 
 namespace {
 const char* const kLayerNames[4] = {"RenderLayer0", "RenderLayer1", "RenderLayer2", "RenderLayer3"};
+
+// The analytics trackers the scene can carry, by the names the settings use.
+struct TrackerKind {
+  const char* name;
+  void (*add)(engine::SceneObject* object, const SceneSettings& settings);
+};
+const TrackerKind kTrackerKinds[] = {
+    {"AppsFlyerAnalyticsTracker",
+     [](engine::SceneObject* o, const SceneSettings& s) {
+       auto* t = o->AddComponent<Corvix::Analytics::AppsFlyerAnalyticsTracker>();
+       t->AppsflyerAppleId = s.appsflyer_apple_id;
+       t->AppsflyerAndroidPackageName = s.appsflyer_android_package_name;
+       t->AppsflyerDevKey = s.appsflyer_dev_key;
+       t->IsDebugConfiguration = s.appsflyer_is_debug_configuration;
+     }},
+    {"FirebaseAnalyticsTracker",
+     [](engine::SceneObject* o, const SceneSettings&) { o->AddComponent<Corvix::Analytics::FirebaseAnalyticsTracker>(); }},
+    {"EngineAnalyticsTracker",
+     [](engine::SceneObject* o, const SceneSettings&) { o->AddComponent<Corvix::Analytics::EngineAnalyticsTracker>(); }},
+    {"FBInstantAnalyticsTracker",
+     [](engine::SceneObject* o, const SceneSettings&) { o->AddComponent<Corvix::Analytics::FBInstantAnalyticsTracker>(); }},
+};
+
+// The "Analytics" object: its trackers first, then the front end, which
+// takes the trackers it finds there at its creation.
+void BuildAnalytics(const SceneSettings& settings) {
+  engine::SceneObject* obj = engine::Scene::CreateObject("Analytics");
+  for (const std::string& name : settings.analytics_trackers) {
+    const TrackerKind* kind = nullptr;
+    for (const TrackerKind& k : kTrackerKinds)
+      if (name == k.name) kind = &k;
+    if (kind == nullptr) {
+      engine::log::Error("Analytics: no tracker called \"" + name + "\"; it is left out");
+      continue;
+    }
+    kind->add(obj, settings);
+  }
+  obj->AddComponent<Corvix::Analytics::VantrelAnalytics>();
+}
 
 template <class T>
 void Require(std::string& missing) {
@@ -29,9 +72,27 @@ void Require(std::string& missing) {
 bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
+  Require<Corvix::Analytics::Analytics>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
+}
+
+void ApplySettingsFile(SceneSettings& s) {
+  using engine::SettingsFile;
+  SettingsFile::Apply("EngineManager", {{"ipowerful", &s.ipowerful}});
+  SettingsFile::Apply("EngineRenderLayer", {{"X_QUADS_MIN", &s.layer_quads_min},
+                                            {"X_QUADS_STEP", &s.layer_quads_step},
+                                            {"X_STEPS", &s.layer_steps}});
+  SettingsFile::Apply("PushNotifications", {{"AppId", &s.push_app_id},
+                                            {"initializeOnStart", &s.push_initialize_on_start},
+                                            {"initializationDelay", &s.push_initialization_delay}});
+  SettingsFile::Apply("VantrelAnalytics", {{"Trackers", &s.analytics_trackers}});
+  SettingsFile::Apply("AppsFlyerAnalyticsTracker",
+                      {{"AppsflyerAppleId", &s.appsflyer_apple_id},
+                       {"AppsflyerAndroidPackageName", &s.appsflyer_android_package_name},
+                       {"AppsflyerDevKey", &s.appsflyer_dev_key},
+                       {"IsDebugConfiguration", &s.appsflyer_is_debug_configuration}});
 }
 
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error) {
@@ -60,6 +121,9 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
   engine::SceneObject* push = engine::Scene::CreateObject("PushNotifications");
   push->AddComponent<PushNotifications>(settings.push_app_id, settings.push_initialize_on_start,
                                         settings.push_initialization_delay);
+
+  BuildAnalytics(settings);
+  engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");
   engine::BoxCollider* box = host_obj->AddComponent<engine::BoxCollider>();

@@ -8,6 +8,9 @@
 //   "RenderLayer0..3"   EngineRenderLayer each: base, additive, replay
 //                       preview, overlay (the additive one blends additively)
 //   "PushNotifications" PushNotifications
+//   "Analytics"         the analytics trackers the settings name, in order,
+//                       then VantrelAnalytics (the front end takes them)
+//   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //
 // Then every component that exists once is checked: a missing one, or a
@@ -20,6 +23,15 @@
 namespace didovi {
 
 class EngineManager;
+
+// Takes the scene's values that the settings file holds (engine/settings_file.h):
+//   "EngineManager":     ipowerful
+//   "EngineRenderLayer": X_QUADS_MIN, X_QUADS_STEP, X_STEPS (every layer)
+//   "PushNotifications": AppId, initializeOnStart, initializationDelay
+//   "VantrelAnalytics":  Trackers (the tracker components' names, in order)
+//   "AppsFlyerAnalyticsTracker": AppsflyerAppleId, AppsflyerAndroidPackageName,
+//                        AppsflyerDevKey, IsDebugConfiguration
+void ApplySettingsFile(SceneSettings& settings);
 
 // Builds the scene. Returns the host, or nullptr with `error` set.
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error);

@@ -57,7 +57,7 @@ bool LoggerSettings::Parse(std::string_view json, LoggerSettings& out, std::stri
   const long long g = groups->get<long long>();
   const long long l = level->get<long long>();
   if (g < 0 || g > 63) return fail("\"groups\" outside 0..63");
-  if (l < 0 || l > 7) return fail("\"level\" outside 0..7");
+  if (l < 0 || l > 15) return fail("\"level\" outside 0..15");
   out.m_loggerEnabled = enabled->get<bool>();
   out.m_activeGroups = static_cast<int>(g);
   out.m_logLevel = static_cast<int>(l);
@@ -126,7 +126,8 @@ void Logger::Write(std::string_view message, LogGroups group, LogLevel level) {
   if (!Allows(group, level)) return;
   const std::string line = GetMessage(message, group);
   switch (level) {
-    case LogLevel::Info: engine::log::Info(line); break;
+    case LogLevel::Info:
+    case LogLevel::Debug: engine::log::Info(line); break;
     case LogLevel::Warnings: engine::log::Warning(line); break;
     case LogLevel::Errors: engine::log::Error(line); break;
   }
@@ -135,5 +136,6 @@ void Logger::Write(std::string_view message, LogGroups group, LogLevel level) {
 void Logger::Log(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Info); }
 void Logger::LogWarning(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Warnings); }
 void Logger::LogError(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Errors); }
+void Logger::LogDebug(std::string_view message, LogGroups group) { Write(message, group, LogLevel::Debug); }
 
 }  // namespace didovi

@@ -34,13 +34,14 @@ enum class LogLevel : int {
   Info = 1,
   Warnings = 2,
   Errors = 4,
+  Debug = 8,  // what the desktop stand-ins of outside services would send; off unless asked for
 };
 
 // The settings asset's values.
 struct LoggerSettings {
   bool m_loggerEnabled = true;
   int m_activeGroups = 63;  // every group
-  int m_logLevel = 7;       // every level
+  int m_logLevel = 7;       // Info, Warnings and Errors
 
   bool Enabled() const { return m_loggerEnabled; }
   int ActiveGroups() const { return m_activeGroups; }
@@ -59,6 +60,8 @@ class Logger {
   static void Log(std::string_view message, LogGroups group);
   static void LogWarning(std::string_view message, LogGroups group);
   static void LogError(std::string_view message, LogGroups group);
+  // Written as an info line of the engine's log.
+  static void LogDebug(std::string_view message, LogGroups group);
 
   // "[{date and time}]-[{group}]: {message}".
   static std::string GetMessage(std::string_view message, LogGroups group);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/types.h"
 
@@ -38,6 +39,15 @@ struct SceneSettings {
   bool push_initialize_on_start = true;
   float push_initialization_delay = 4;
   std::string server_address;  // the statistics back end (empty: none)
+
+  // Analytics: the trackers on the front end's object, in order, by class
+  // name (see game_scene.cpp), and the AppsFlyer tracker's ids and key.
+  std::vector<std::string> analytics_trackers = {"AppsFlyerAnalyticsTracker", "FirebaseAnalyticsTracker",
+                                                 "EngineAnalyticsTracker", "FBInstantAnalyticsTracker"};
+  std::string appsflyer_apple_id;
+  std::string appsflyer_android_package_name;
+  std::string appsflyer_dev_key;
+  bool appsflyer_is_debug_configuration = false;
 };
 
 }  // namespace didovi

@@ -22,9 +22,8 @@
 namespace didovi {
 
 // The simple name of a type: "AdManager" for Corvix::Ads::AdManager.
-template <class T>
-std::string SimpleTypeName() {
-  const char* mangled = typeid(T).name();
+inline std::string SimpleTypeName(const std::type_info& type) {
+  const char* mangled = type.name();
   int status = 0;
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = status == 0 && demangled ? demangled : mangled;
@@ -32,6 +31,10 @@ std::string SimpleTypeName() {
   const size_t colon = name.rfind("::");
   if (colon != std::string::npos) name = name.substr(colon + 2);
   return name;
+}
+template <class T>
+std::string SimpleTypeName() {
+  return SimpleTypeName(typeid(T));
 }
 
 template <class T>

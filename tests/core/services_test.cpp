@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/qgame.h"
 #include "platform/links.h"
@@ -42,6 +43,13 @@ TEST_F(ServicesTest, StandardAndGameStateParameterSets) {
   EXPECT_EQ(std_params.at("Sessions"), "3");
   const auto& gs = *an.recorded[1].parameters;
   EXPECT_EQ(gs.size(), 7u);
+  // Both sets reach the trackers in the game's order.
+  std::vector<std::string> std_keys, gs_keys;
+  for (const auto& [k, v] : std_params) std_keys.push_back(k);
+  for (const auto& [k, v] : gs) gs_keys.push_back(k);
+  EXPECT_EQ(std_keys, (std::vector<std::string>{"Score", "Difficulty", "Didovi", "Time", "Sessions"}));
+  EXPECT_EQ(gs_keys,
+            (std::vector<std::string>{"Score", "Difficulty", "Didovi", "Hints", "Undos", "Time", "Sessions"}));
   EXPECT_EQ(gs.at("Hints"), "1");
   EXPECT_EQ(gs.at("Undos"), "0");
   const auto& two = *an.recorded[2].parameters;

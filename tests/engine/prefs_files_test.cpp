@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndLoadWithTheirTypes) {
   Prefs::SetString("SessionEndTime", "2026-12-17T18:22:24.1234567Z");
   Prefs::SetString("odd", "quote \" and \xC3\xA9");
   ASSERT_TRUE(Prefs::Save());
-  Prefs::DeleteAll();
+  Prefs::Load(dir_ + "/other.json");  // an empty store, bound elsewhere
+  ASSERT_FALSE(Prefs::HasKey("SessionNumber"));
   Prefs::Load(path_);
   EXPECT_EQ(Prefs::GetInt("SessionNumber"), 7);
   EXPECT_EQ(Prefs::GetFloat("volume"), 0.1f);
@@ -59,8 +61,7 @@ TEST_F(PrefsTest, SaveReplacesTheFileWholeAndLeavesNoTempFile) {
   ASSERT_TRUE(Prefs::Save());
   struct stat before {}, after {};
   ASSERT_EQ(::stat(path_.c_str(), &before), 0);
-  Prefs::SetInt("a", 2);
-  ASSERT_TRUE(Prefs::Save());
+  Prefs::SetInt("a", 2);  // written through at once
   ASSERT_EQ(::stat(path_.c_str(), &after), 0);
   // A new file was renamed over the old one; the old one was never rewritten in place.
   EXPECT_NE(before.st_ino, after.st_ino);
@@ -72,6 +73,50 @@ TEST_F(PrefsTest, SaveReplacesTheFileWholeAndLeavesNoTempFile) {
     EXPECT_EQ(e.path().filename(), "prefs.json");
   }
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(PrefsTest, EveryChangeReachesTheFileAtOnce) {
+  Prefs::Load(path_);
+  const auto on_disk = [this](const std::string& key) {
+    std::string text;
+    Files::ReadAll(path_, text);
+    return text.find("\"" + key + "\"") != std::string::npos;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* key;
+    bool present;
+  };
+  const Step steps[] = {
+      {"int", [] { Prefs::SetInt("FirstStartup", 138); }, "FirstStartup", true},
+      {"float", [] { Prefs::SetFloat("volume", 0.5f); }, "volume", true},
+      {"string", [] { Prefs::SetString("AppVersion", "1.3"); }, "AppVersion", true},
+      {"delete", [] { Prefs::DeleteKey("volume"); }, "volume", false},
+      {"delete all", [] { Prefs::DeleteAll(); }, "FirstStartup", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(on_disk(step.key), step.present);
+    EXPECT_FALSE(Prefs::Unsaved());
+  }
+}
+
+TEST_F(PrefsTest, AFailedWriteThroughIsRetriedByTheNextChange) {
+  // A folder where the file should go: every write fails.
+  const std::string blocked = dir_ + "/blocked.json";
+  std::filesystem::create_directories(blocked + "/x");
+  Prefs::Load(blocked);
+  Prefs::SetInt("SessionNumber", 4);
+  EXPECT_TRUE(Prefs::Unsaved());
+  EXPECT_NE(log_.find("cannot write"), std::string::npos);
+  std::filesystem::remove_all(blocked);
+  Prefs::SetInt("FirstStartup", 138);
+  EXPECT_FALSE(Prefs::Unsaved());
+  Prefs::Load(blocked);
+  EXPECT_EQ(Prefs::GetInt("SessionNumber"), 4);
+  EXPECT_EQ(Prefs::GetInt("FirstStartup"), 138);
 }
 
 TEST_F(PrefsTest, FailedWritesLeaveOldFilesAndNoTempFiles) {
@@ -98,9 +143,9 @@ TEST_F(PrefsTest, DamagedFilesAreLoggedAndReadAsEmpty) {
                          "{\"values\": 5}", ""};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
+    Prefs::SetInt("stale", 1);
     Write(text);
     log_.clear();
-    Prefs::SetInt("stale", 1);
     Prefs::Load(path_);
     EXPECT_FALSE(Prefs::HasKey("stale"));
     EXPECT_FALSE(Prefs::HasKey("a"));

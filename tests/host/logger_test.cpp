@@ -82,6 +82,10 @@ TEST_F(LoggerTest, WritesALineOnlyWhenGroupAndLevelAreActiveOrTheSwitchIsOn) {
        LogLevel::Errors, true},
       {"switch at 2 is off", R"({"enabled": true, "groups": 1, "level": 7})", 2, LogGroups::System,
        LogLevel::Info, false},
+      {"debug off at the usual levels", R"({"enabled": true, "groups": 63, "level": 7})", 0, LogGroups::Ungrouped,
+       LogLevel::Debug, false},
+      {"debug bit passes debug", R"({"enabled": true, "groups": 63, "level": 8})", 0, LogGroups::Ungrouped,
+       LogLevel::Debug, true},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +96,9 @@ TEST_F(LoggerTest, WritesALineOnlyWhenGroupAndLevelAreActiveOrTheSwitchIsOn) {
     if (c.level == LogLevel::Info) Logger::Log(msg, c.group);
     if (c.level == LogLevel::Warnings) Logger::LogWarning(msg, c.group);
     if (c.level == LogLevel::Errors) Logger::LogError(msg, c.group);
-    const engine::log::Level want = c.level == LogLevel::Info       ? engine::log::Level::Info
+    if (c.level == LogLevel::Debug) Logger::LogDebug(msg, c.group);
+    const engine::log::Level want = c.level == LogLevel::Info || c.level == LogLevel::Debug
+                                        ? engine::log::Level::Info
                                     : c.level == LogLevel::Warnings ? engine::log::Level::Warning
                                                                     : engine::log::Level::Error;
     EXPECT_EQ(Count(want, msg), c.written ? 1 : 0);

@@ -1,0 +1,69 @@
+// debug_mode_checker.h - whether this device may run the game in debug mode.
+//
+// A debug build is always in debug mode. A release build is only when the
+// check has been switched on for the device (the stored integer
+// "DebugModeChecker" = 1; nothing in the game sets it) and the device's
+// advertising id or unique id is in the list of debug devices. The list is
+// downloaded from a file host ("valid_ids" below the address `FileHostUrl`),
+// enciphered with AES-256-CBC; the key and initialisation vector are settings
+// (64 and 32 hexadecimal digits). Deciphered, it is {"ids": ["...", ...]}.
+//
+//   off -> (switch set) waiting for the ad id -> fetching -> comparing -> on / off
+//
+// The check runs once per start; any failure (no answer, a body that does not
+// decipher or parse) is one error line and leaves debug mode off. Nothing in
+// the game reads `DebugEnabled`.
+//
+// Settings ("DebugModeChecker"): FileHostUrl (an https address; plain http
+// only to this machine, for tests), Key, IV.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace didovi {
+
+class DebugModeChecker : public engine::Component {
+ public:
+  static constexpr const char* PrefsKey = "DebugModeChecker";
+
+  static DebugModeChecker* Instance() { return instance_; }
+  bool DebugEnabled() const { return debug_enabled_; }
+  std::string adId;
+
+  // Settings.
+  std::string FileHostUrl;
+  std::string Key;  // 64 hexadecimal digits
+  std::string IV;   // 32 hexadecimal digits
+
+  // Where the advertising id comes from (tests replace it).
+  std::function<bool(engine::Device::AdIdCallback)> requestAdId = engine::Device::RequestAdvertisingIdentifier;
+
+  ~DebugModeChecker() override;
+  void OnCreated() override;
+  void Initialize();
+  // Stores the switch and runs the check; nothing in the game calls it.
+  void EnableCheck();
+  engine::Routine CheckIfEglibleForDebugMode();
+
+  // Two hexadecimal digits a byte, in order; a last odd digit is ignored and
+  // a pair that is not hexadecimal gives 0.
+  static std::vector<uint8_t> StringToByteArray(const std::string& hex);
+
+  // Whether the address may carry the list: https, or http to this machine.
+  static bool AllowedAddress(const std::string& url);
+
+  static void ResetStatics() { instance_ = nullptr; }
+
+ private:
+  void OnAdId(const std::string& id, bool tracking_enabled, const std::string& error);
+  static inline DebugModeChecker* instance_ = nullptr;
+  bool debug_enabled_ = false;
+};
+
+}  // namespace didovi

@@ -1,0 +1,20 @@
+// haptics.h - the device's haptic feedback.
+//
+// A phone performs the named feedback constant on the game's view
+// ("VIRTUAL_KEY", "KEYBOARD_TAP", "LONG_PRESS"). A desktop has nothing to
+// vibrate: the request is logged and remembered for tests.
+#pragma once
+#include <string>
+
+namespace didovi {
+
+class Haptics {
+ public:
+  // Whether the feedback was performed (always false on the desktop).
+  static bool Perform(const std::string& constant_name);
+  static const std::string& last_constant();
+  static int perform_count();
+  static void Reset();
+};
+
+}  // namespace didovi

@@ -1,0 +1,163 @@
+// file_downloader.cpp - see file_downloader.h.
+#include "services/storage/file_downloader.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/web.h"
+
+namespace Corvix {
+
+namespace {
+std::unique_ptr<FileDownloader> g_instance;
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+}  // namespace
+
+FileDownloader& FileDownloader::Instance() {
+  if (!g_instance) g_instance = std::make_unique<FileDownloader>();
+  return *g_instance;
+}
+
+void FileDownloader::ResetStatics() { g_instance.reset(); }
+
+FileDownloader::FileDownloader()
+    : DownloadPath(engine::Files::Join(engine::Files::PersistentDataPath(), "FileDownloader")) {}
+
+std::string FileDownloader::LocalFilenameForUrl(const std::string& url) const {
+  std::string name = url;
+  for (char& c : name)
+    if (c == '.' || c == ':' || c == '/') c = '_';
+  const size_t slash = url.rfind('/');
+  const size_t dot = url.rfind('.');
+  std::string ext;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = url.substr(dot);
+  return engine::Files::Join(DownloadPath, name + ext);
+}
+
+bool FileDownloader::FileAlreadyDownloaded(const std::string& url) const {
+  if (url.empty()) return false;
+  return engine::Files::Exists(LocalFilenameForUrl(url));
+}
+
+engine::Task<std::optional<std::string>> FileDownloader::DownloadFile(std::string url, ProgressCallback progress) {
+  Log("Downloading " + Quoted(url));
+  if (!url.empty() && url[0] == '/') co_return url;  // a local path already
+  const std::string cached = LocalFilenameForUrl(url);
+  Log("Cached path is " + Quoted(cached));
+  if (engine::Files::Exists(cached)) co_return cached;
+  co_return co_await PushFileOntoQueue(std::move(url), std::move(progress));
+}
+
+engine::Task<std::optional<std::string>> FileDownloader::PushFileOntoQueue(std::string url, ProgressCallback progress) {
+  auto found = downloadingFiles.find(url);
+  if (found != downloadingFiles.end()) {
+    std::shared_ptr<FileDownloadTask> other = found->second;  // another caller's transfer
+    co_await other->done;
+    co_return other->path;
+  }
+  auto task = std::make_shared<FileDownloadTask>();
+  task->progressCallback = std::move(progress);
+  downloadingFiles[url] = task;
+
+  while (static_cast<int>(activeDownloads.size()) >= MaxConcurrentDownloads) {
+    slot_freed_.Reset();
+    co_await slot_freed_;
+  }
+
+  Log("Starting download " + Quoted(url));
+  activeDownloads.insert(task);
+  ++transfers_started_;
+  const double started = engine::Time::realtimeSinceStartup();
+  engine::WebRequest r;
+  r.method = "GET";
+  r.url = url;
+  std::shared_ptr<engine::WebRequest> req = engine::Web::Send(std::move(r));
+  while (!req->done) {
+    if (task->progressCallback) task->progressCallback(req->download_progress);
+    co_await engine::Delay(100);
+  }
+  if (task->progressCallback) task->progressCallback(req->network_error ? req->download_progress : 1.0f);
+  const double seconds = engine::Time::realtimeSinceStartup() - started;
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.3f", seconds);
+  Log("Downloaded " + Quoted(url) + " " + std::to_string(req->response_body.size()) + " bytes in " + secs +
+      " seconds");
+
+  auto finish = [&](std::optional<std::string> path) {
+    activeDownloads.erase(task);
+    task->path = std::move(path);
+    task->done.Set();
+    slot_freed_.Set();
+  };
+  if (req->network_error) {
+    finish(std::nullopt);  // stays failed for the rest of the run
+    co_return std::nullopt;
+  }
+  const std::string cached = LocalFilenameForUrl(url);
+  if (!engine::Files::MakeDirs(DownloadPath) || !engine::Files::WriteAtomic(cached, req->response_body)) {
+    finish(std::nullopt);
+    downloadingFiles.erase(url);  // a later call may try again once the disk allows
+    throw std::runtime_error("the download cache cannot be written: " + cached);
+  }
+  finish(cached);
+  co_return cached;
+}
+
+engine::Task<std::shared_ptr<engine::Texture>> FileDownloader::DownloadTexture(std::string url,
+                                                                               ProgressCallback progress) {
+  if (Blank(url)) co_return nullptr;
+  auto found = downloadingTextures.find(url);
+  if (found != downloadingTextures.end()) {
+    std::shared_ptr<TextureEntry> entry = found->second;
+    co_await entry->done;
+    co_return entry->texture;
+  }
+  auto entry = std::make_shared<TextureEntry>();
+  downloadingTextures[url] = entry;
+  std::optional<std::string> path;
+  try {
+    path = co_await DownloadFile(url, std::move(progress));
+  } catch (...) {
+    entry->done.Set();  // waiters get none
+    throw;
+  }
+  if (path && !path->empty()) {
+    std::unique_ptr<engine::Texture> decoded = engine::Texture::LoadPng(*path);
+    if (decoded) {
+      entry->texture = std::move(decoded);
+    } else {
+      // Handed out as the decoding left it: the small blank texture it started as.
+      auto blank = std::make_shared<engine::Texture>();
+      blank->width = blank->height = 2;
+      blank->pixels.assign(2 * 2 * 4, 0);
+      entry->texture = std::move(blank);
+    }
+    entry->texture->name = url;
+  }
+  entry->done.Set();
+  co_return entry->texture;
+}
+
+engine::Task<std::optional<Sprite>> FileDownloader::DownloadSprite(std::string url, ProgressCallback progress) {
+  std::shared_ptr<engine::Texture> tex = co_await DownloadTexture(std::move(url), std::move(progress));
+  if (!tex) co_return std::nullopt;
+  Sprite s;
+  s.texture = tex;
+  s.rect = engine::Rect{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
+  s.pivot = engine::Vec2{0, 0};
+  s.pixelsPerUnit = 100;
+  co_return s;
+}
+
+bool FileDownloader::RemoveFromCache(const std::string& url) {
+  if (Blank(url)) return false;
+  return downloadingTextures.erase(url) > 0;
+}
+
+}  // namespace Corvix

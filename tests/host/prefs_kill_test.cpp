@@ -1,0 +1,95 @@
+// The program killed with SIGKILL at random moments of a headless run with
+// pauses: whatever moment the kill comes, the preference file left behind
+// loads cleanly, and once the first frame has written it, it holds
+// "FirstStartup", so the next start is not taken for a first start.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/prefs.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t StartGame(const fs::path& data, const fs::path& script) {
+  const std::string binary = std::string(DIDOVI_BINARY_DIR) + "/didovi";
+  std::vector<std::string> args = {binary,        "--headless", "--frames",    "100000",
+                                   "--data-dir",  data.string(), "--resources", DIDOVI_RESOURCE_DIR,
+                                   "--script",    script.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+TEST(PrefsKill, AKillAtAnyMomentLeavesAPreferenceFileThatLoadsAndKeepsTheFirstStart) {
+  const fs::path dir = fs::temp_directory_path() / ("didovi_host_prefs_kill_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path prefs = dir / "prefs.json";
+  // A pause and a resume every few frames: each pause saves the game and the preferences.
+  {
+    std::ofstream script(dir / "script.txt");
+    for (int f = 2; f < 100000; f += 6) script << f << " pause\n" << f + 3 << " resume\n";
+  }
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::string damaged;
+  engine::log::SetHook([&](engine::log::Level level, std::string_view m) {
+    if (level != engine::log::Level::Info) damaged += std::string(m) + "\n";
+  });
+  int kills_after_first_write = 0;
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const bool written_before = fs::exists(prefs);
+    const pid_t pid = StartGame(dir, dir / "script.txt");
+    ASSERT_GT(pid, 0);
+    // Odd runs wait for the file first, so every kill of those comes after the first write.
+    if (run % 2 == 1) {
+      for (int i = 0; i < 500 && !fs::exists(prefs); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!fs::exists(prefs)) {
+      EXPECT_FALSE(written_before);  // a file once written never goes away
+      continue;
+    }
+    kills_after_first_write += run % 2 == 1;
+    damaged.clear();
+    engine::Prefs::Load(prefs.string());
+    EXPECT_EQ(damaged, "");
+    EXPECT_EQ(engine::Prefs::GetInt("FirstStartup", 0), 138);
+  }
+  EXPECT_GE(kills_after_first_write, 5);
+  engine::log::SetHook({});
+  engine::Prefs::Load((dir / "unused.json").string());
+  fs::remove_all(dir);
+}
+
+}  // namespace
