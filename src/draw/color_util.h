@@ -29,7 +29,7 @@ engine::Color HSBToRGB(float hue, float saturation, float brightness);
 void RGBToHSB(const engine::Color& c, float& hue, float& saturation, float& brightness);
 
 inline engine::Color BlendColor(const engine::Color& a, const engine::Color& b, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
+  t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;  // a weight that is not a number counts as 0
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
