@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,7 +14,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
-#include "support/temp_dir.h"
 
 namespace didovi {
 
@@ -29,7 +29,11 @@ class HostEngineTest : public ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    data_dir_ = test::MakeTempDir(std::string("host-") + info->test_suite_name() + "-" + info->name());
+    // A fresh folder of its own (mkdtemp), so runs at the same time never share one.
+    std::string templ = (std::filesystem::temp_directory_path() /
+                         (std::string("didovi-host-") + info->test_suite_name() + "-" + info->name() + "-XXXXXX"))
+                            .string();
+    data_dir_ = ::mkdtemp(templ.data()) ? templ : std::string();
     engine::EngineConfig config;
     config.headless = true;
     config.seed_set = true;
