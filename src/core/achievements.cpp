@@ -1,6 +1,8 @@
 // achievements.cpp - counting toward the ten achievements.
 #include "core/achievements.h"
 
+#include <cstdint>
+
 #include "core/qgame.h"
 
 namespace didovi {
@@ -22,7 +24,13 @@ bool Achievements::AchieveAdd(AchieveType type) { return AchieveAddValue(type, 1
 bool Achievements::AchieveAddValue(AchieveType type, int64_t new_value) {
   if (!Valid(type)) return false;
   const int i = static_cast<int>(type);
-  achieve_value[i] += new_value;
+  // Counters saturate instead of wrapping, whatever a save file held.
+  if (new_value > 0 && achieve_value[i] > INT64_MAX - new_value)
+    achieve_value[i] = INT64_MAX;
+  else if (new_value < 0 && achieve_value[i] < INT64_MIN - new_value)
+    achieve_value[i] = INT64_MIN;
+  else
+    achieve_value[i] += new_value;
   return achieve_complete[i] ? false : AchieveCompare(type);
 }
 

@@ -16,6 +16,12 @@ namespace {
 // Tuning values that divide or cap are kept at 1 or more when set; this second
 // guard keeps a stray value from ever dividing by zero.
 int AtLeast1(int v) { return v < 1 ? 1 : v; }
+
+// The score grows by `points` but never past QGame::SCORE_MAX, however long
+// the game and whatever the tuning values.
+void AddToScore(int& score, int64_t points) {
+  score = static_cast<int>(std::clamp<int64_t>(score + points, 0, QGame::SCORE_MAX));
+}
 }  // namespace
 
 void Grid::UpdateGrid() {
@@ -190,10 +196,10 @@ void Grid::SpawnStep() {
 
   // 1-4: score, streak, blocks, gain.
   const int before = g.game_score;
-  g.game_score += CalculateScore(drop_destroy_didovi, drop_destroy_rows);
+  AddToScore(g.game_score, CalculateScore(drop_destroy_didovi, drop_destroy_rows));
   if (drop_destroy_didovi >= 1) {
-    drop_destroy_streak += 1;
-    if (drop_destroy_streak >= 2) g.game_score += 4 * (drop_destroy_streak - 1);
+    if (drop_destroy_streak < QGame::SMALL_COUNT_MAX) drop_destroy_streak += 1;
+    if (drop_destroy_streak >= 2) AddToScore(g.game_score, 4 * static_cast<int64_t>(drop_destroy_streak - 1));
   } else {
     drop_destroy_streak = 0;
   }
@@ -206,7 +212,7 @@ void Grid::SpawnStep() {
   if (gain >= 1 && g.tutorial_state >= TutorialState::DONE) {
     std::string text = "+" + QUtility::ConvertToScore(gain);
     if (g.score_multiplier >= 2) {
-      g.game_score += (g.score_multiplier - 1) * gain;
+      AddToScore(g.game_score, static_cast<int64_t>(g.score_multiplier - 1) * gain);
       text += " (x" + std::to_string(g.score_multiplier) + ")";
     }
     g.CreateScorePopup(text, 2.5f + 0.005f * gain);

@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "host/engine_audio_layer.h"
 #include "host/engine_camera.h"
+#include "host/push_notifications.h"
 #include "services/ads/ad_manager.h"
 
 namespace didovi {
@@ -102,7 +103,7 @@ void QGame::InitializeGlobals() {
   UpdateColors();
   engine::Time::targetFrameRate = 60;
   ResetSound();
-  game_sessions += 1;
+  game_sessions = CountUp(game_sessions);
 }
 
 void QGame::Initialize() {
@@ -192,8 +193,10 @@ void QGame::InitStep() {
     gameplay_state = GameplayState::INIT;
     gameplay_timer = -0.5f;
     speed_mode = false;
-    // Push notifications start and the day of play is recorded here, with
-    // their modules.
+    // The push client is asked for once more (it starts once), and the day
+    // of play is recorded.
+    if (PushNotifications* push = PushNotifications::Instance()) push->Initialize();
+    HasPlayedToday();
   }
 }
 

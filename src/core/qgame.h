@@ -91,13 +91,21 @@ class QGame {
     const char* stored_key;  // save-file key
     const char* remote_key;  // nullptr: not tuned remotely
     int built_in;
-    bool divisor;            // used as a divisor, modulus or cap: must stay at 1 or more
+    bool divisor;            // used as a divisor, modulus or cap: min is 1
+    int min, max;            // a stored or remote value outside is refused
   };
   static constexpr int NUM_TUNING = 19;
   static const TuningEntry* TuningTable();  // NUM_TUNING entries, in stored order
-  // Writes `value` into the tuning static, unless the static is a divisor and
-  // the value is below 1: then it logs and keeps the previous value. `source`
-  // names where the value came from, for the log line.
+  // The entry whose stored key ("SVBS") or remote key ("BLOCK_SCORE") is `key`; nullptr for none.
+  static const TuningEntry* FindTuning(std::string_view key);
+  // Whether `value` may stand for the tuning value of `key` (stored or remote
+  // key): inside the bounds that keep the game's arithmetic safe. A key that
+  // names no tuning value has no bounds here (true). The one place the
+  // bounds live; the remote configuration checks its values with it.
+  static bool TuningValueInBounds(std::string_view key, int value);
+  // Writes `value` into the tuning static, unless it is outside the entry's
+  // bounds: then it logs and keeps the previous value. `source` names where
+  // the value came from, for the log line.
   static bool SetTuningValue(const TuningEntry& entry, int value, const char* source);
   static void ResetTuningValues();
   int GetServerValue(const std::string& key, int default_value);
@@ -313,13 +321,16 @@ class QGame {
   // The game-over menu offers "YES" (continue) only while this holds.
   bool ContinueOffered() const;
   void EnterFinalScore();
-  // The host calls this before saving on pause and on quit: a game sitting at
-  // its game-over menu enters its score then (the continue is withdrawn).
+  void EnterScore(int score);  // high scores and achievements, with no questions
+  // The host calls this before saving on quit: a game sitting at its
+  // game-over menu enters its score then (the continue is withdrawn). A pause
+  // keeps the continue; its save stores the open score (PendingScore).
   void EnterScoreBeforeLeaving();
   void ReturnToMenu();
   bool MoveableBlockInRightSpot() const;
   void ReturnDidovi();
   void ReturnBlockHack();
+  void EndSlideBack(bool moved);
   void MakeGamePause();
   void UnlockSpeedMode();
   void MakeMove();
@@ -351,6 +362,20 @@ class QGame {
   // reads it once during construction, SaveToDevice writes it all and flushes.
   platform::SaveStore save_store;
   int save_failed_keys = 0;  // keys of the last load that kept their default
+  // Bounds of the stored numbers, with headroom for the arithmetic that uses
+  // them (a loaded value outside is refused and the default kept; the
+  // counters saturate at their bound, see CountUp).
+  static constexpr int COUNT_MAX = 1000000000;        // launches, games started, blocks cleared
+  static constexpr int SMALL_COUNT_MAX = 1000000;     // board counters, streaks, hints and undos
+  static constexpr int COUNTDOWN_LIMIT = 1000000;     // board countdowns, either sign
+  static constexpr int SCORE_MAX = 2000000000;        // scores; additions to the score saturate here
+  static constexpr int64_t ACHIEVE_MAX = 1000000000000000;  // achievement counters (they saturate at INT64_MAX)
+  // `v` + 1, but never past COUNT_MAX.
+  static int CountUp(int v) { return v < COUNT_MAX ? v + 1 : COUNT_MAX; }
+  // The score of a game that ended with its continue still open when the app
+  // was sent away: stored as "PGS" so that a launch after the app was killed
+  // enters it; 0 for none.
+  int PendingScore() const;
   int save_version = 0;
   bool speed_unlocked = false;
   bool randomize_tracks = false;
@@ -362,6 +387,9 @@ class QGame {
 
   void LoadFromDevice();
   void SaveToDevice(bool show);
+  // The hidden reset: the file and every stored value go, and the game starts
+  // over as on a first launch (the tutorial); later saves write again.
+  void ResetProgress();
   // The stored value when the store has the key, else `def`; a value of
   // another type or damaged in the file is logged, counted and gives `def`.
   int LocalGetInt(std::string_view key, int def);

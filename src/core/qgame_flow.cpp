@@ -26,7 +26,12 @@
 //
 // A game's score enters the high scores and the achievements once, when the
 // game is over for good: at a game over without a continue left, when the
-// continue is declined, or when the app is sent away from the game-over menu.
+// continue is declined, or when the app quits at the game-over menu. A pause
+// there keeps the continue; the save it makes stores the open score, which
+// the next launch enters if the app is killed before the player decides.
+//
+// The continue restores the undo point, counts itself and stores that board
+// as the game at once.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -97,8 +102,6 @@ void QGame::GameplayUpdate() {
         grid->state = GridState::FALLING;
         gameplay_timer = 0;
         gameplay_state = GameplayState::GAMEPLAY;
-        game_over_powerup_used += 1;
-        game_over_score_entered = false;  // the game goes on: its score is still open
         if (!ui_front->TypeExists(UIElementType::HUD))
           ui_front->CreateUIElement(engine::Vec2(0, 0), 4000, UIElementType::HUD);
         CreatePopup("CONTINUING...", "", 3, kBanner, true);
@@ -168,7 +171,7 @@ void QGame::GameplaySetUp() {
       AnalyticsEvent2("Game_New", "Sessions", game_sessions, "Starts", game_starts);
     move_timer = 7.5f;
     game_over_powerup_used = 0;
-    game_starts += 1;
+    game_starts = CountUp(game_starts);
   }
   game_over_score_entered = false;
 
@@ -359,6 +362,13 @@ void QGame::ReturnDidovi() {
     if (moved) total_movex += 1;
   }
   returning_frames = 2;
+  EndSlideBack(moved);
+}
+
+void QGame::EndSlideBack(bool moved) {
+  // The slide-back is over: the block is let go, so the next touch takes
+  // only what it lands on.
+  if (return_active && !moved) grid->ClearHighlight(false);
   return_active = moved;
 }
 
@@ -372,7 +382,7 @@ void QGame::ReturnBlockHack() {
       moved = grid->MoveHighlighted(1);
       if (moved) total_movex += 1;
     }
-    return_active = moved;
+    EndSlideBack(moved);
   }
   if (grid->state == GridState::READY && HINT_COL >= 0) grid->didovi[4][0].hint_block = true;
 }
@@ -496,6 +506,11 @@ void QGame::HUDAction(int item) {
         tutorial_state = TutorialState::DONE;
         HINT_COL = -1;
         ORIG_COL = -1;
+        // The board goes on as the real game: that is the game stored now,
+        // and undo never goes back into the tutorial.
+        SaveGridSaveData(CurrentGameSave());
+        grid_save_undo.is_valid = false;
+        undo_used = true;
         AudioPlaySelect();
       }
       break;
@@ -594,9 +609,19 @@ bool QGame::ContinueOffered() const {
 void QGame::EnterFinalScore() {
   if (game_over_score_entered) return;
   game_over_score_entered = true;
-  AddNewScore(game_score, 0);
-  achievements.AchieveAddValue(AchieveType::TOTAL_SCORE, game_score);
+  EnterScore(game_score);
+}
+
+void QGame::EnterScore(int score) {
+  AddNewScore(score, 0);
+  achievements.AchieveAddValue(AchieveType::TOTAL_SCORE, score);
   achievements.AchieveAdd(AchieveType::GAMES_PLAYED);
+}
+
+int QGame::PendingScore() const {
+  const bool over = gameplay_state == GameplayState::GAMEOVER_INIT || gameplay_state == GameplayState::GAMEOVER_ANIM ||
+                    gameplay_state == GameplayState::GAMEOVER;
+  return over && !game_over_score_entered ? game_score : 0;
 }
 
 void QGame::EnterScoreBeforeLeaving() {
@@ -637,7 +662,12 @@ void QGame::GameOverUpdate() {
     }
     case 2:
       if (watching_complete) {
+        // The continue counts at once and the restored board is the stored
+        // game from now on: a quit during the wait resumes it, and an undo
+        // never reaches back past the continue to the board that died.
         RestoreGrid();
+        game_over_powerup_used += 1;
+        SaveGridSaveData(CurrentGameSave());
         next_game_state = GameState::GS_GAMEPLAY;
         gameplay_state = GameplayState::GAMEOVER_POWERUP_WAIT;
         gameplay_timer = -1.5f;

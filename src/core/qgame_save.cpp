@@ -14,6 +14,13 @@
 // there but could not be used at all, the log gets "Couldn't load save data,
 // sorry!" and the banner "SAVE DATA FAILED TO LOAD" / "LOADING ERROR" is shown.
 //
+// "PGS" holds the score of a game that sat at its game-over menu, continue
+// still open, when the app was paused: a launch that finds it (the app was
+// killed before the player chose) enters it into the high scores.
+//
+// The hidden reset (ResetProgress) deletes the file and puts every stored
+// field back as a first launch finds it; later saves write a new file.
+//
 // A snapshot is stored under a prefix ("M" the normal game, "S" the speed
 // game): "IV" its validity, and only when valid the cells and counters. Cell
 // keys are prefix + column + row + field, e.g. "M314BA"; a dead cell writes
@@ -161,17 +168,18 @@ void QGame::LoadGridSaveFromDevice(GridSave& gs, char p) {
         LoadSaveInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]),
                     static_cast<int>(BlockColor::BLUE), static_cast<int>(BlockColor::RED)));
   gs.breaker_count = LoadSaveInt(SnapKey(p, "BRKCT"), gs.breaker_count, 0, 5);
-  gs.buster_count = LoadSaveInt(SnapKey(p, "BUSCT"), gs.buster_count, 0, INT_MAX);
-  gs.locked_count = LoadSaveInt(SnapKey(p, "LOKCT"), gs.locked_count, 0, INT_MAX);
-  gs.gray_count = LoadSaveInt(SnapKey(p, "GRYCT"), gs.gray_count, -1, INT_MAX);
+  gs.buster_count = LoadSaveInt(SnapKey(p, "BUSCT"), gs.buster_count, 0, SMALL_COUNT_MAX);
+  gs.locked_count = LoadSaveInt(SnapKey(p, "LOKCT"), gs.locked_count, 0, SMALL_COUNT_MAX);
+  gs.gray_count = LoadSaveInt(SnapKey(p, "GRYCT"), gs.gray_count, -1, SMALL_COUNT_MAX);
   gs.prev_drop_idx = LoadSaveInt(SnapKey(p, "PDI"), gs.prev_drop_idx, -1, 5);
-  gs.buster_countdown = LoadSaveInt(SnapKey(p, "BUSCD"), gs.buster_countdown, INT_MIN, INT_MAX);
-  gs.locked_row_countdown = LoadSaveInt(SnapKey(p, "LOKCD"), gs.locked_row_countdown, INT_MIN, INT_MAX);
-  gs.total_didovi_destroyed = LoadSaveInt(SnapKey(p, "TBD"), gs.total_didovi_destroyed, 0, INT_MAX);
-  gs.drop_destroy_streak = LoadSaveInt(SnapKey(p, "DDS"), gs.drop_destroy_streak, 0, INT_MAX);
-  gs.game_score = LoadSaveInt(SnapKey(p, "GGS"), gs.game_score, 0, INT_MAX);
+  gs.buster_countdown = LoadSaveInt(SnapKey(p, "BUSCD"), gs.buster_countdown, -COUNTDOWN_LIMIT, COUNTDOWN_LIMIT);
+  gs.locked_row_countdown =
+      LoadSaveInt(SnapKey(p, "LOKCD"), gs.locked_row_countdown, -COUNTDOWN_LIMIT, COUNTDOWN_LIMIT);
+  gs.total_didovi_destroyed = LoadSaveInt(SnapKey(p, "TBD"), gs.total_didovi_destroyed, 0, COUNT_MAX);
+  gs.drop_destroy_streak = LoadSaveInt(SnapKey(p, "DDS"), gs.drop_destroy_streak, 0, SMALL_COUNT_MAX);
+  gs.game_score = LoadSaveInt(SnapKey(p, "GGS"), gs.game_score, 0, SCORE_MAX);
   gs.difficulty = LoadSaveInt(SnapKey(p, "GD"), gs.difficulty, 0, 2);
-  gs.powerup_used = LoadSaveInt(SnapKey(p, "GPU"), gs.powerup_used, 0, INT_MAX);
+  gs.powerup_used = LoadSaveInt(SnapKey(p, "GPU"), gs.powerup_used, 0, SMALL_COUNT_MAX);
 }
 
 void QGame::SaveGridSaveToDevice(const GridSave& gs, char p) {
@@ -220,19 +228,19 @@ void QGame::LoadFromDevice() {
   for (int i = 0; i < NUM_TUNING; ++i) {
     const TuningEntry& t = TuningTable()[i];
     const int v = LocalGetInt(t.stored_key, *t.value);
-    if (v != *t.value && !SetTuningValue(t, v, "the save file")) NoteFailedSaveKey(t.stored_key, "is below 1");
+    if (v != *t.value && !SetTuningValue(t, v, "the save file")) NoteFailedSaveKey(t.stored_key, "is out of bounds");
   }
 
   // 3. Options and counters.
   // A new player starts the enjoy-the-game countdown at 3.
-  enjoy_the_game_popup_count = LocalGetInt("ETHPC", 3);
+  enjoy_the_game_popup_count = LoadSaveInt("ETHPC", 3, -COUNT_MAX, COUNT_MAX);
   speed_unlocked = LocalGetBool("SPD", speed_unlocked);
   randomize_colors = LocalGetBool("RDMC", randomize_colors);
   randomize_tracks = LocalGetBool("RDMT", randomize_tracks);
   last_played_doy = LoadSaveInt("LPDOY", last_played_doy, 0, 366);
   low_power_mode = LocalGetBool("LOWPM", low_power_mode);
-  game_sessions = LoadSaveInt("GSES", game_sessions, 0, INT_MAX);
-  game_starts = LoadSaveInt("GSTRT", game_starts, 0, INT_MAX);
+  game_sessions = LoadSaveInt("GSES", game_sessions, 0, COUNT_MAX);
+  game_starts = LoadSaveInt("GSTRT", game_starts, 0, COUNT_MAX);
   tutorial_state = static_cast<TutorialState>(LoadSaveInt("TUT", static_cast<int>(tutorial_state), 0, 8));
 
   // 4. A tutorial not finished starts over, with the starting counts and no stored game.
@@ -243,8 +251,9 @@ void QGame::LoadFromDevice() {
     grid_save_main.is_valid = false;
     grid_save_speed.is_valid = false;
   } else {
-    hint_counter = LoadSaveInt("SHC", hint_counter, 0, INT_MAX);
-    undo_counter = LoadSaveInt("SUC", undo_counter, 0, INT_MAX);
+    // Without a readable count a player gets the starting counts.
+    hint_counter = LoadSaveInt("SHC", SV_HINTS_STARTING, 0, SMALL_COUNT_MAX);
+    undo_counter = LoadSaveInt("SUC", SV_UNDOS_STARTING, 0, SMALL_COUNT_MAX);
   }
 
   // 5. Palette and music track.
@@ -254,7 +263,7 @@ void QGame::LoadFromDevice() {
   // 6. High scores.
   for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
     QScore& s = high_scores[i];
-    s.score = LoadSaveInt(SaveKey("HSS").Add(i), s.score, 0, INT_MAX);
+    s.score = LoadSaveInt(SaveKey("HSS").Add(i), s.score, 0, SCORE_MAX);
     s.day = LoadSaveInt(SaveKey("HSD").Add(i), s.day, 0, 31);
     s.month = LoadSaveInt(SaveKey("HSM").Add(i), s.month, 0, 12);
     s.year = LoadSaveInt(SaveKey("HSY").Add(i), s.year, 0, 9999);
@@ -267,8 +276,8 @@ void QGame::LoadFromDevice() {
   for (int k = 0; k < Achievements::NUM; ++k) {
     const SaveKey value_key = SaveKey("AV").Add(k);
     const int64_t v = LocalGetLong(value_key, achievements.achieve_value[k]);
-    if (v < 0)
-      NoteFailedSaveKey(value_key, "holds a negative count");
+    if (v < 0 || v > ACHIEVE_MAX)
+      NoteFailedSaveKey(value_key, "holds " + std::to_string(v) + ", outside 0.." + std::to_string(ACHIEVE_MAX));
     else
       achievements.achieve_value[k] = v;
     achievements.achieve_complete[k] = LocalGetBool(SaveKey("AC").Add(k), achievements.achieve_complete[k]);
@@ -278,10 +287,55 @@ void QGame::LoadFromDevice() {
   option_volume_music = 0;
   option_volume_sfx = LoadSaveInt("O_VSFX", option_volume_sfx, 0, 4);
 
+  // 10. A score left open when the app was killed at a game-over menu counts now.
+  const int pending = LoadSaveInt("PGS", 0, 0, SCORE_MAX);
+  if (pending > 0) {
+    engine::log::Info("Entering the score of a game that ended before the app was closed: " + std::to_string(pending));
+    EnterScore(pending);
+  }
+
   if (save_failed_keys > 0 || save_store.file_unreadable()) {
     engine::log::Error("Couldn't load save data, sorry!");
     CreatePopup("SAVE DATA FAILED TO LOAD", "LOADING ERROR", 7.0f, POPUP_OFFSET, true);
   }
+}
+
+void QGame::ResetProgress() {
+  engine::log::Info("Resetting all progress");
+  save_store.DeleteAll();
+  // Every stored field back to what a first launch finds, then the loading
+  // steps of a launch over the now empty store (tuning values built in, then
+  // the cached remote ones; the tutorial from its start).
+  ResetTuningValues();
+  InitGridSaveData();
+  achievements = Achievements(this);
+  high_scores = QScoreTable{};
+  save_version = 0;
+  speed_unlocked = false;
+  randomize_colors = true;
+  randomize_tracks = false;
+  last_played_doy = 0;
+  low_power_mode = false;
+  game_sessions = 0;
+  game_starts = 0;
+  tutorial_state = TutorialState::START;
+  for (bool& shown : tut_shown) shown = false;
+  cp_active = 0;
+  mt_active = 0;
+  option_volume_sfx = 4;
+  best_score_normal = 0;
+  game_over_score_entered = false;
+  LoadFromDevice();
+  GetServerValues();
+  game_sessions = CountUp(game_sessions);
+  ResetSound();
+  UpdateColors();
+  // The game starts over as on a first launch.
+  paused = false;
+  ui_front->DestroyAll();
+  next_game_state = GameState::GS_INIT;
+  menu_state = 0;
+  menu_timer = 0;
 }
 
 void QGame::ShowSavingNotice() {
@@ -332,6 +386,7 @@ void QGame::SaveToDevice(bool show) {
   // 6. Volumes.
   LocalSetInt("O_VMUS", option_volume_music);
   LocalSetInt("O_VSFX", option_volume_sfx);
+  LocalSetInt("PGS", PendingScore());
 
   // 7. The notice.
   if (show) ShowSavingNotice();

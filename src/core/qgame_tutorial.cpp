@@ -11,7 +11,8 @@
 //
 // COLOR_LINE lets red pieces arrive (the hint button unlocks the block that
 // can complete the line) until a row is cleared or three spawns have passed;
-// then the counters are set for the real game and its first board is placed.
+// then the counters are set for the real game and its first board is placed
+// and stored as the game.
 // The spawns of a colour-line step are counted from zero each time it begins.
 #include "core/qgame.h"
 #include "core/tutorial_boards.h"
@@ -167,6 +168,12 @@ void Grid::TutorialSwitchStep() {
   UpdateCellStates(false);
   g.tutorial_cycle = 0;
   state = GridState::READY;
+  // The real game begins on this board: it is the stored game from now on,
+  // not the tutorial's last board with the tutorial's points.
+  if (g.tutorial_state == TutorialState::DONE) {
+    g.SaveGridSaveData(g.CurrentGameSave());
+    g.grid_save_undo.is_valid = false;
+  }
 }
 
 }  // namespace didovi

@@ -61,7 +61,12 @@ class AudioDevice {
   virtual void SetPosition(int voice, int sample) = 0;
   // Called once per frame by the engine (push parameter changes, advance virtual time).
   virtual void FrameUpdate(float dt) = 0;
+  // Samples per second of the output the voices are mixed (and filtered) at.
+  virtual int OutputRate() const = 0;
 };
+
+// The output rate of the headless device.
+constexpr int kVirtualOutputRate = 48000;
 
 // The headless device: no sound, plays in virtual time. A voice is busy for
 // the clip's samples / (frequency * pitch) seconds of FrameUpdate time; a

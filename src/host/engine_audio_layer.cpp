@@ -1,6 +1,8 @@
 // engine_audio_layer.cpp - effects pool, cool-downs and music (see engine_audio_layer.h).
 #include "host/engine_audio_layer.h"
 
+#include "engine/engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,7 @@ const char* EngineAudioLayer::EffectName(SoundEffect effect) {
 // ============================================================================
 
 void EngineAudioLayer::InitAudio() {
+  output_frequency = engine::Engine::audio().OutputRate();
   InitVolumeLevels();
   LoadClips();
   for (int i = 0; i < MAX_SOURCES; ++i) {
@@ -226,7 +229,7 @@ void EngineAudioLayer::AdjustMusicVolume(float volume) {
 float EngineAudioLayer::FilterCutoff(float amount, int output_frequency) {
   const float a = std::clamp(amount, 0.0f, 1.0f);
   const float cutoff = 21000.0f - 19500.0f * sinf(a * kPi / 2.0f);
-  const float nyquist_margin = 0.49f * static_cast<float>(output_frequency > 0 ? output_frequency : 44100);
+  const float nyquist_margin = 0.49f * static_cast<float>(output_frequency > 0 ? output_frequency : engine::kVirtualOutputRate);
   return std::min(cutoff, nyquist_margin);
 }
 

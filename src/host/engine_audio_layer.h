@@ -62,8 +62,9 @@ class EngineAudioLayer : public engine::Component {
   engine::LowPassFilter* music_filter = nullptr;
   int current_track = -1;
   float current_filter = 0;
-  // Sample rate of the audio output; the filter's cut-off stays below half of it.
-  int output_frequency = 44100;
+  // Sample rate of the audio output (the device's, read by InitAudio); the
+  // filter's cut-off stays below half of it.
+  int output_frequency = engine::kVirtualOutputRate;
   int cues_played = 0;  // cues that reached a source since start-up
 
   // Fills the tables (names, volumes, pitches, cool-downs); clips and

@@ -198,10 +198,11 @@ void EngineManager::OnLateFrame() {
 // ============================================================================
 
 void EngineManager::OnPauseChange(bool /*paused*/) {
-  // Pause and resume alike: menu input rests for a few frames, and the game is saved.
+  // Pause and resume alike: menu input rests for a few frames, and the game
+  // is saved. A continue on offer stays on offer; the save keeps its score
+  // open, so the next launch enters it should the app be killed meanwhile.
   if (!game) return;
   game->app_focus_counter = FOCUS_FRAMES;
-  game->EnterScoreBeforeLeaving();
   game->SaveToDevice(false);
 }
 

@@ -16,6 +16,7 @@
 #include "host/push_notifications.h"
 #include "services/analytics/analytics.h"
 #include "services/analytics/service_trackers.h"
+#include "ui/screen_manager.h"
 
 namespace didovi {
 
@@ -73,6 +74,7 @@ bool CheckSingletons(std::string* error) {
   std::string missing;
   Require<PushNotifications>(missing);
   Require<Corvix::Analytics::Analytics>(missing);
+  Require<ScreenManager>(missing);
   if (missing.empty()) return true;
   if (error) *error = "the scene lacks the component(s) that must exist once: " + missing;
   return false;
@@ -123,6 +125,9 @@ EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error)
                                         settings.push_initialization_delay);
 
   BuildAnalytics(settings);
+  // Watches the screen's width and orientation (default thresholds: no
+  // device counts as wide, so it rotates nothing).
+  engine::Scene::CreateObject("ScreenManager")->AddComponent<ScreenManager>();
   engine::Scene::CreateObject("DebugModeChecker")->AddComponent<DebugModeChecker>();
 
   engine::SceneObject* host_obj = engine::Scene::CreateObject("EngineManager");

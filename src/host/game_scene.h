@@ -10,6 +10,7 @@
 //   "PushNotifications" PushNotifications
 //   "Analytics"         the analytics trackers the settings name, in order,
 //                       then VantrelAnalytics (the front end takes them)
+//   "ScreenManager"     ScreenManager (checks the screen every 0.3 s)
 //   "DebugModeChecker"  DebugModeChecker (debug mode for listed devices)
 //   "EngineManager"     BoxCollider, EngineManager (builds the game)
 //

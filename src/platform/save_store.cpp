@@ -1,11 +1,13 @@
 #include "platform/save_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -28,9 +30,12 @@ bool ValidScrambleKey(std::string_view key) {
 // UTF-8 <-> UTF-16 for the scrambling of non-ASCII text
 // ============================================================================
 
-void DecodeUtf8(std::string_view s, std::u16string& out) {
+// Bad bytes become U+FFFD; with `bad`, each unit also gets a flag telling
+// whether it stands for bad bytes.
+void DecodeUtf8(std::string_view s, std::u16string& out, std::vector<bool>* bad = nullptr) {
   out.clear();
   out.reserve(s.size());
+  if (bad) bad->clear();
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -56,12 +61,15 @@ void DecodeUtf8(std::string_view s, std::u16string& out) {
         }
       }
     }
+    const bool was_bad = cp == 0xFFFD && len == 1 && c >= 0x80;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      if (bad) bad->insert(bad->end(), 2, false);
     } else {
       out.push_back(static_cast<char16_t>(cp));
+      if (bad) bad->push_back(was_bad);
     }
     i += len;
   }
@@ -216,7 +224,15 @@ size_t SplitPlain(std::string_view s, std::string_view* pieces, size_t max) {
 // Scrambling
 // ============================================================================
 
-void SaveScramble(std::string& text, std::string_view key) {
+namespace {
+
+// Unscrambling for reading marks every unit that stood for bytes that are not
+// UTF-8 with U+FFFF, a noncharacter no stored text holds, so the entry it
+// falls in is known to be damaged.
+constexpr char16_t kBadUnit = 0xFFFF;
+constexpr std::string_view kBadMark = "\xEF\xBF\xBF";
+
+void ScrambleText(std::string& text, std::string_view key, bool mark_bad) {
   const size_t n = key.size();
   bool ascii = true;
   for (char c : text)
@@ -231,11 +247,16 @@ void SaveScramble(std::string& text, std::string_view key) {
     return;
   }
   std::u16string units;
-  DecodeUtf8(text, units);
+  std::vector<bool> bad;
+  DecodeUtf8(text, units, mark_bad ? &bad : nullptr);
   for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(units[i] ^ static_cast<unsigned char>(key[i % n]));
+    units[i] = mark_bad && bad[i] ? kBadUnit : static_cast<char16_t>(units[i] ^ static_cast<unsigned char>(key[i % n]));
   EncodeUtf8(units, text);
 }
+
+}  // namespace
+
+void SaveScramble(std::string& text, std::string_view key) { ScrambleText(text, key, false); }
 
 // ============================================================================
 // SaveStore
@@ -283,20 +304,39 @@ void SaveStore::Read() {
     return;
   }
   ReadFromBytes(bytes);
+  if (file_damaged_) {
+    // The next save writes only what could be read: the file as it was is
+    // kept beside, before anything is written.
+    const std::string kept = path_ + ".damaged";
+    if (engine::Files::WriteAtomic(kept, bytes))
+      engine::log::Warning("The damaged save file is kept as " + kept);
+    else
+      engine::log::Error("Cannot keep the damaged save file as " + kept);
+  }
 }
 
 void SaveStore::ReadFromBytes(std::string_view bytes) {
   table_.clear();
   file_unreadable_ = false;
+  file_damaged_ = false;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark from an editor
   size_t end = bytes.find(kEndTag);
   if (end == std::string_view::npos) {
-    engine::log::Warning("Save file did not contain [END] tag");
+    // A file cut short (a full disk, a copy that stopped): the entries before
+    // the cut are whole; only the last one may be broken, and it reads as
+    // damaged. What is left of the tag itself is dropped first.
+    engine::log::Warning("Save file did not contain [END] tag; loading the entries before the damage");
     file_unreadable_ = true;
-    return;
+    file_damaged_ = true;
+    end = bytes.size();
+    for (size_t k = std::min(kEndTag.size() - 1, bytes.size()); k > 0; --k)
+      if (bytes.ends_with(kEndTag.substr(0, k))) {
+        end = bytes.size() - k;
+        break;
+      }
   }
   std::string body(bytes.substr(0, end));
-  SaveScramble(body, settings_.scramble_key);
+  ScrambleText(body, settings_.scramble_key, true);
 
   std::string_view rest = body;
   size_t start = 0;
@@ -309,6 +349,8 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
     std::string_view entry = rest.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start);
     start = semi == std::string_view::npos ? rest.size() + 1 : semi + 1;
     if (entry.empty()) continue;  // an empty body, or ";;"
+    const bool bad_bytes = entry.find(kBadMark) != std::string_view::npos;
+    if (bad_bytes) file_damaged_ = true;
 
     // The key ends at its first unescaped ':'; the rest splits on every ':'.
     std::string key;
@@ -331,10 +373,12 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
         count = n;
       }
     }
-    if (count < 3) {
-      std::string_view name = colon != std::string_view::npos ? entry.substr(0, colon) : entry;
+    if (count < 3 || bad_bytes) {
+      std::string name = count < 3 ? UnescapeKey(colon != std::string_view::npos ? entry.substr(0, colon) : entry) : key;
       note_damaged("Damaged save entry \"" + Printable(entry) + "\"");
-      table_.insert_or_assign(UnescapeKey(name), SaveDamaged{});
+      file_damaged_ = true;
+      // A key that is itself damaged names nothing the game knows: it is dropped.
+      if (name.find(kBadMark) == std::string::npos) table_.insert_or_assign(std::move(name), SaveDamaged{});
       continue;
     }
     if (count > 3)
@@ -342,7 +386,10 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
                    engine::log::Level::Warning);
     std::string why;
     SaveValue value = ParseValue(pieces[0], pieces[1], why);
-    if (!why.empty()) note_damaged("Save key \"" + Printable(key) + "\": " + why);
+    if (!why.empty()) {
+      note_damaged("Save key \"" + Printable(key) + "\": " + why);
+      file_damaged_ = true;
+    }
     // Files are written sorted, so the end is almost always the right place.
     table_.insert_or_assign(table_.end(), std::move(key), std::move(value));
   }
@@ -434,11 +481,6 @@ std::string SaveStore::BuildFileBytes() const {
 }
 
 bool SaveStore::Flush() {
-  if (reset_) {
-    // After the reset nothing is written again in this run.
-    DeleteFile();
-    return true;
-  }
   if (!changed_) return true;
   if (!engine::Files::WriteAtomic(path_, BuildFileBytes())) {
     engine::log::Error("Save failed, the previous save file is kept: " + path_);
@@ -449,7 +491,10 @@ bool SaveStore::Flush() {
 
 void SaveStore::DeleteAll() {
   table_.clear();
+  changed_ = false;  // nothing to write until something is set again
   reset_ = true;
+  file_unreadable_ = false;  // the damaged file, if any, is gone (its kept copy stays)
+  file_damaged_ = false;
   DeleteFile();
 }
 

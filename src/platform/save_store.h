@@ -22,19 +22,22 @@
 //
 // Reading is forgiving: everything after the first "[END]" is ignored, and an
 // entry that cannot be understood (too few parts, an unknown type letter, a
-// number that does not parse under its letter) is kept as a *damaged* value
-// under its key. A damaged or wrongly typed value makes that one key's getter
-// answer Failed; the caller keeps its default for that key and carries on with
-// the others. Damaged values are never written back.
+// number that does not parse under its letter, bytes that are not UTF-8) is
+// kept as a *damaged* value under its key. A damaged or wrongly typed value
+// makes that one key's getter answer Failed; the caller keeps its default for
+// that key and carries on with the others. Damaged values are never written
+// back, and an entry whose key itself is damaged is dropped. A file without
+// "[END]" (cut short) loads every entry before the cut. Whenever a read finds
+// damage, the file as it was is kept beside as "GameSaveData.txt.damaged"
+// before any save can overwrite it.
 //
 // Writing is atomic: the file is written to a temp file in the same folder,
 // synced, renamed over the old one and the folder synced, so a crash, a kill
 // or a power cut during a save leaves the previous file whole. Read removes
 // temp files that such a save left behind.
 //
-// After DeleteAll (the hidden reset) the file is gone and every later Flush of
-// the run deletes it again instead of writing, so the next launch starts from
-// the defaults.
+// DeleteAll (the hidden reset) empties the table and deletes the file; what
+// is set after it is written by the next Flush as usual.
 //
 // Entries are written sorted by key; no reader depends on the order.
 // Main thread only.
@@ -78,8 +81,9 @@ class SaveStore {
   // Full path of the save file.
   const std::string& Path() const { return path_; }
 
-  // Loads the file into the table (replacing what it held). A missing file or
-  // one without "[END]" leaves the table empty. Logs "Finished loading save file".
+  // Loads the file into the table (replacing what it held). A missing file
+  // leaves the table empty; a damaged one loads what it can and is kept
+  // beside as Path() + ".damaged". Logs "Finished loading save file".
   void Read();
   // The parsing half of Read: the file's bytes into the table.
   void ReadFromBytes(std::string_view bytes);
@@ -99,21 +103,22 @@ class SaveStore {
   void SetText(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
 
-  // Writes the file when something changed since it was read. After DeleteAll
-  // it deletes the file instead. Returns false when the file could not be
-  // written (logged as an error).
+  // Writes the file when something changed since it was read or reset.
+  // Returns false when the file could not be written (logged as an error).
   bool Flush();
-  // Empties the table, deletes the file and makes every later Flush of this
-  // run write nothing.
+  // Empties the table and deletes the file; later sets and flushes write a
+  // new one.
   void DeleteAll();
 
   // The file's bytes for the current table (scrambled body + "[END]").
   std::string BuildFileBytes() const;
 
-  // The last Read found a file but could not use it (no "[END]", or unreadable).
+  // The last Read found a file but could not use it whole (no "[END]", or unreadable).
   bool file_unreadable() const { return file_unreadable_; }
+  // The last Read found damage of any kind (and kept the file beside).
+  bool file_damaged() const { return file_damaged_; }
   bool changed() const { return changed_; }
-  bool reset() const { return reset_; }
+  bool reset() const { return reset_; }  // DeleteAll ran in this run
   size_t size() const { return table_.size(); }
   const std::map<std::string, SaveValue, std::less<>>& table() const { return table_; }
 
@@ -131,6 +136,7 @@ class SaveStore {
   bool changed_ = false;
   bool reset_ = false;
   bool file_unreadable_ = false;
+  bool file_damaged_ = false;
 };
 
 // Scrambling in place; the same call unscrambles. `key` must not be empty.

@@ -155,9 +155,11 @@ void QGame::MainMenuUpdate() {
           }
           break;
         case 8:
-          // Every stored entry and the file go; the game in memory plays on,
-          // and later saves of this run only delete the file again.
-          save_store.DeleteAll();
+          // Every stored entry and the file go; the game starts over as on a
+          // first launch.
+          ResetProgress();
+          UIElement::TITLE_TAPS = 0;
+          UIElement::SHOW_RESET = false;
           break;
         case 9:  // Escape: the quit dialog over the menu
           GoTo(*this, GameState::GS_LEAVE_GAME, 0);

@@ -70,10 +70,12 @@ void UIManager::SortUIElements() {
     if (ui_element[i].alive) num_elements++;
   }
   for (int i = 0; i < num_elements; i++) {
-    int best = -1, best_key = 10000;
+    // Every live element gets its place, whatever its key: the first
+    // unplaced one starts the search, a strictly smaller key replaces it.
+    int best = -1, best_key = 0;
     for (int s = 0; s < MAX_ELEMENTS; s++) {
       const UIElement& e = ui_element[s];
-      if (e.alive && !sort_used[s] && e.sort < best_key) {
+      if (e.alive && !sort_used[s] && (best < 0 || e.sort < best_key)) {
         best = s;
         best_key = e.sort;
       }

@@ -185,10 +185,10 @@ TEST_F(SaveFileTest, AnInvalidSnapshotWritesOnlyItsValidity) {
   EXPECT_FALSE(iv);
   EXPECT_EQ(store.GetBool("SIV", iv), platform::SaveGet::Found);
   EXPECT_FALSE(iv);
-  // Every other key is written at every save: 1 + 2 + 19 + 13 + 6 + 80 + 20 + 2.
-  EXPECT_EQ(store.size(), 143u);
+  // Every other key is written at every save: 1 + 2 + 19 + 13 + 6 + 80 + 20 + 2 + 1.
+  EXPECT_EQ(store.size(), 144u);
   for (const char* k : {"SV", "SVBS", "SVTSS", "SHC", "SUC", "ETHPC", "SPD", "RDMC", "RDMT", "LPDOY", "LOWPM", "GSES",
-                        "GSTRT", "TUT", "TUTS0", "TUTS5", "CPA", "MTA", "HSS0", "HSY19", "AV0", "AC9", "O_VMUS", "O_VSFX"})
+                        "GSTRT", "TUT", "TUTS0", "TUTS5", "CPA", "MTA", "HSS0", "HSY19", "AV0", "AC9", "O_VMUS", "O_VSFX", "PGS"})
     EXPECT_TRUE(store.HasKey(k)) << k;
 }
 
@@ -239,7 +239,7 @@ TEST_F(SaveFileTest, DamagedFilesLoadWhatTheyCan) {
     EXPECT_EQ(BannerShown(), c.banner);
     EXPECT_EQ(std::find(log.begin(), log.end(), "Couldn't load save data, sorry!") != log.end(), c.banner);
     // Damaged keys kept their defaults.
-    EXPECT_EQ(game->undo_counter, 2);
+    EXPECT_EQ(game->undo_counter, QGame::SV_UNDOS_STARTING);
     EXPECT_EQ(game->cp_active, 0);
     EXPECT_GE(game->mt_active, 0);
     EXPECT_LE(game->mt_active, 2);
@@ -259,18 +259,29 @@ TEST_F(SaveFileTest, ATutorialStateOutOfRangeStartsTheTutorialOver) {
   EXPECT_TRUE(BannerShown());
 }
 
-TEST_F(SaveFileTest, AFileWithoutItsEndLoadsNothingAndSaysSo) {
+TEST_F(SaveFileTest, AFileWithoutItsEndLoadsWhatComesBeforeTheCutAndSaysSo) {
   WriteSaveBody(GoodKeys());
   std::string bytes;
   ASSERT_TRUE(engine::Files::ReadAll(SavePath(), bytes));
-  for (size_t cut : {bytes.size() - 5, bytes.size() / 2, size_t{0}}) {
+  for (size_t cut : {bytes.size() - 1, bytes.size() - 5}) {
     SCOPED_TRACE(cut);
     std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
     Relaunch();
-    EXPECT_EQ(game->tutorial_state, TutorialState::START);
-    EXPECT_EQ(game->high_scores[0].score, 0);
+    ExpectGoodKeysLoaded();
     EXPECT_TRUE(BannerShown());
   }
+  // Cut inside the body: the keys before the cut load, the broken one keeps its default.
+  std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << bytes.substr(0, GoodKeys().find(";GSES") + 8);
+  Relaunch();
+  EXPECT_EQ(game->tutorial_state, TutorialState::CLEARED_3_LINES);
+  EXPECT_EQ(game->hint_counter, 9);
+  EXPECT_EQ(game->game_sessions, 1);
+  EXPECT_EQ(game->high_scores[0].score, 0);
+  EXPECT_TRUE(BannerShown());
+  std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << "";
+  Relaunch();
+  EXPECT_EQ(game->tutorial_state, TutorialState::START);
+  EXPECT_TRUE(BannerShown());
   // No file at all is a first launch, not an error.
   engine::Files::Delete(SavePath());
   Relaunch();
@@ -325,19 +336,30 @@ TEST_F(SaveFileTest, BadCellsAreDroppedAndTheRestOfTheBoardLoads) {
   }
 }
 
-TEST_F(SaveFileTest, AfterTheResetNothingIsWrittenAgain) {
-  game->SaveToDevice(false);
-  ASSERT_TRUE(engine::Files::Exists(SavePath()));
-  game->save_store.DeleteAll();
-  EXPECT_FALSE(engine::Files::Exists(SavePath()));
-  game->hint_counter = 30;
-  game->SaveToDevice(false);
-  game->SaveToDevice(true);
-  EXPECT_FALSE(engine::Files::Exists(SavePath()));
+TEST_F(SaveFileTest, TheResetStartsOverAsAFirstLaunchAndLaterSavesWrite) {
+  WriteSaveBody(GoodKeys() + ";SVBS:7:I;GSTRT:12:I;MIV:T:B;MGGS:300:I");
   Relaunch();
-  // The next launch starts from the defaults: a new player in the tutorial.
+  ASSERT_EQ(game->high_scores[0].score, 1500);
+  game->next_game_state = GameState::GS_MAIN_MENU;
+  game->ResetProgress();
+  EXPECT_FALSE(engine::Files::Exists(SavePath()));
+  // The game in memory starts over too: a new player bound for the tutorial.
   EXPECT_EQ(game->tutorial_state, TutorialState::START);
   EXPECT_EQ(game->hint_counter, QGame::SV_HINTS_STARTING);
+  EXPECT_EQ(game->high_scores[0].score, 0);
+  EXPECT_EQ(game->achievements.achieve_value[2], 0);
+  EXPECT_EQ(game->game_starts, 0);
+  EXPECT_EQ(game->game_sessions, 1);
+  EXPECT_EQ(QGame::SV_BLOCK_SCORE, 1);
+  EXPECT_FALSE(game->grid_save_main.is_valid);
+  EXPECT_EQ(game->next_game_state, GameState::GS_INIT);
+  // What the new run earns is saved and comes back.
+  game->high_scores[0].score = 70;
+  game->SaveToDevice(false);
+  ASSERT_TRUE(engine::Files::Exists(SavePath()));
+  Relaunch();
+  EXPECT_EQ(game->high_scores[0].score, 70);
+  EXPECT_EQ(game->tutorial_state, TutorialState::START);
 }
 
 TEST_F(SaveFileTest, SavingWithShowPutsUpTheNotice) {

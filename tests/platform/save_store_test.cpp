@@ -177,9 +177,9 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", false, {}},
-      {"no end tag", Scrambled(good), false, {}},
-      {"truncated", good_file.substr(0, good_file.size() - 3), false, {}},
-      {"cut inside the body", good_file.substr(0, 5), false, {}},
+      {"no end tag", Scrambled(good), true, {}},
+      {"truncated", good_file.substr(0, good_file.size() - 3), true, {}},
+      {"cut inside the body", good_file.substr(0, 4), false, {"A"}},
       {"garbage after end", good_file + "\x01\x02garbage;;::", true, {}},
       {"only the end tag", "[END]", false, {}},
       {"byte-order mark", "\xEF\xBB\xBF" + good_file, true, {}},
@@ -268,21 +268,20 @@ TEST_F(SaveStoreTest, FlushWritesOnlyWhenSomethingChanged) {
   EXPECT_EQ(ReadRaw(), Scrambled("A:1:I") + "[END]");
 }
 
-TEST_F(SaveStoreTest, ResetDeletesTheFileAndLaterSavesWriteNothing) {
+TEST_F(SaveStoreTest, ResetDeletesTheFileAndLaterSavesWriteANewOne) {
   SaveStore s(Settings());
   s.SetInt("A", 1);
+  s.SetInt("B", 5);
   ASSERT_TRUE(s.Flush());
   ASSERT_TRUE(fs::exists(FilePath()));
   s.DeleteAll();
   EXPECT_FALSE(fs::exists(FilePath()));
   EXPECT_EQ(s.size(), 0u);
+  EXPECT_TRUE(s.Flush());  // nothing set since: still no file
+  EXPECT_FALSE(fs::exists(FilePath()));
   s.SetInt("A", 2);
   EXPECT_TRUE(s.Flush());
-  EXPECT_FALSE(fs::exists(FilePath()));
-  // Even a file that appeared by other means is removed again.
-  WriteRaw(Scrambled("A:3:I") + "[END]");
-  s.Flush();
-  EXPECT_FALSE(fs::exists(FilePath()));
+  EXPECT_EQ(ReadRaw(), Scrambled("A:2:I") + "[END]");
 }
 
 TEST_F(SaveStoreTest, AFailedWriteIsLoggedAsAnError) {

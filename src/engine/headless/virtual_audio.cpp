@@ -62,6 +62,8 @@ class VirtualAudioDevice : public AudioDevice {
     const int n = x->params.clip->samples();
     x->pos = sample < 0 ? 0 : (sample >= n ? (n > 0 ? n - 1 : 0) : sample);
   }
+  int OutputRate() const override { return kVirtualOutputRate; }
+
   void FrameUpdate(float dt) override {
     for (Voice& x : voices_) {
       if (!x.used || !x.playing) continue;

@@ -64,6 +64,8 @@ class SdlAudioDevice final : public AudioDevice {
   int Position(int voice) const override;
   void SetPosition(int voice, int sample) override;
   void FrameUpdate(float dt) override;
+  // The mixer's rate (SDL converts it to the hardware's).
+  int OutputRate() const override { return kSampleRate; }
 
   // The audio thread's step: take the pending
   // changes, mix `frames` stereo frames into `out`, publish the voices' state.
