@@ -53,6 +53,17 @@ bool write_alpha_png(const std::string& path, const AlphaImage& img) {
   return write_png_rows(path, img.width, img.height, rgba);
 }
 
+bool write_color_png(const std::string& path, const ColorImage& img) {
+  std::vector<uint8_t> rgba(size_t(img.a.width) * size_t(img.a.height) * 4, 255);
+  for (size_t i = 0; i < img.a.a.size(); ++i) {
+    rgba[i * 4 + 0] = to_byte(img.r.a[i]);
+    rgba[i * 4 + 1] = to_byte(img.g.a[i]);
+    rgba[i * 4 + 2] = to_byte(img.b.a[i]);
+    rgba[i * 4 + 3] = to_byte(img.a.a[i]);
+  }
+  return write_png_rows(path, img.a.width, img.a.height, rgba);
+}
+
 bool write_rgba_png(const std::string& path, const RgbaImage& img) {
   return write_png_rows(path, img.width, img.height, img.px);
 }
@@ -80,6 +91,29 @@ AlphaImage downsample_half(const AlphaImage& img) {
       float s = img.at(2 * x, 2 * y) + img.at(2 * x + 1, 2 * y) + img.at(2 * x, 2 * y + 1) +
                 img.at(2 * x + 1, 2 * y + 1);
       out.at(x, y) = s * 0.25f;
+    }
+  }
+  return out;
+}
+
+ColorImage downsample_half(const ColorImage& img) {
+  ColorImage out(img.a.width / 2, img.a.height / 2);
+  out.a = downsample_half(img.a);
+  const AlphaImage* in[3] = {&img.r, &img.g, &img.b};
+  AlphaImage* to[3] = {&out.r, &out.g, &out.b};
+  for (int y = 0; y < out.a.height; ++y) {
+    for (int x = 0; x < out.a.width; ++x) {
+      const int px[4][2] = {{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x, 2 * y + 1}, {2 * x + 1, 2 * y + 1}};
+      float w = 0;
+      for (const auto& p : px) w += img.a.at(p[0], p[1]);
+      for (int c = 0; c < 3; ++c) {
+        float s = 0, plain = 0;
+        for (const auto& p : px) {
+          s += img.a.at(p[0], p[1]) * in[c]->at(p[0], p[1]);
+          plain += in[c]->at(p[0], p[1]);
+        }
+        to[c]->at(x, y) = w > 0 ? s / w : plain * 0.25f;
+      }
     }
   }
   return out;

@@ -4,7 +4,8 @@
 //
 // Draws the two glyph sheets and every sprite into the 2048 x 1024 atlas at
 // the rectangles of atlas_layout.h, writes it as RESOURCE_DIR/atlas_hi.png
-// and at half size as atlas_low.png, and writes the two glyph tables as C++
+// and at half size as atlas_low.png (white with the shapes in alpha, the
+// title logo in its own colours), and writes the two glyph tables as C++
 // (didovi::kGlyphTable1 and kGlyphTable2) to GLYPH_TABLES_CPP. The same
 // inputs always give byte-identical files.
 #include <algorithm>
@@ -67,9 +68,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  AlphaImage atlas(kAtlasWidth, kAtlasHeight);
-  blit(atlas, font1.sheet, kAtlasLayout[kGameFont1].left, kAtlasLayout[kGameFont1].top);
-  blit(atlas, font2.sheet, kAtlasLayout[kGameFont2].left, kAtlasLayout[kGameFont2].top);
+  ColorImage atlas(kAtlasWidth, kAtlasHeight);
+  blit(atlas.a, font1.sheet, kAtlasLayout[kGameFont1].left, kAtlasLayout[kGameFont1].top);
+  blit(atlas.a, font2.sheet, kAtlasLayout[kGameFont2].left, kAtlasLayout[kGameFont2].top);
   for (int i = 0; i < kAtlasSpriteCount; ++i) {
     if (i == kGameFont1 || i == kGameFont2) continue;
     const AtlasRect& r = kAtlasLayout[i];
@@ -78,11 +79,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no picture for sprite %s\n", r.name);
       return 1;
     }
-    place_sprite(atlas, r, inner);
+    place_sprite(atlas.a, r, inner);
+    // A sprite with colours of its own (the title logo) brings them along.
+    AlphaImage red, green, blue;
+    if (paint_sprite_color(i, r.width - 2, r.height - 2, bold, red, green, blue)) {
+      place_sprite(atlas.r, r, red);
+      place_sprite(atlas.g, r, green);
+      place_sprite(atlas.b, r, blue);
+    }
   }
 
-  if (!make_dirs(out_dir) || !write_alpha_png(out_dir + "/atlas_hi.png", atlas) ||
-      !write_alpha_png(out_dir + "/atlas_low.png", downsample_half(atlas))) {
+  if (!make_dirs(out_dir) || !write_color_png(out_dir + "/atlas_hi.png", atlas) ||
+      !write_color_png(out_dir + "/atlas_low.png", downsample_half(atlas))) {
     return 1;
   }
 

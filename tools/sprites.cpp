@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "atlas_layout.h"
 #include "font_render.h"
@@ -18,11 +20,6 @@ constexpr double kPi = 3.141592653589793;
 void fill_pixels(AlphaImage& img, const std::function<double(V2)>& sd) {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) img.at(x, y) = coverage(sd(V2{x + 0.5, y + 0.5}));
-}
-
-void fill_soft(AlphaImage& img, double feather, const std::function<double(V2)>& sd) {
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) img.at(x, y) = soft_coverage(sd(V2{x + 0.5, y + 0.5}), feather);
 }
 
 // Fills `img` from a distance field in icon units: the picture's centre is
@@ -167,7 +164,18 @@ double hand_shape(V2 q) {
 // Logo
 // ---------------------------------------------------------------------------
 
-void logo(AlphaImage& img, const std::string& font_path) {
+// Colours of the logo (r, g, b): a dark slate title, and blocks in the two
+// block colours of the starting palette, each with a darker frame.
+struct Rgb {
+  float r, g, b;
+};
+constexpr Rgb kTitle{0.16f, 0.20f, 0.28f};
+constexpr Rgb kBlockFrame[2] = {{0.18f, 0.60f, 0.42f}, {0.80f, 0.27f, 0.43f}};
+constexpr Rgb kBlockFace[2] = {{0.33f, 0.78f, 0.56f}, {0.94f, 0.45f, 0.58f}};
+
+// Draws the logo's coverage into `img` and, when `color` is given, its colour
+// planes (r, g, b) at the same size.
+void logo(AlphaImage& img, const std::string& font_path, AlphaImage* color) {
   // A row of blocks along the bottom: a board row of 1-, 2- and 3-cell blocks.
   const int cells[] = {2, 1, 3, 1, 2, 1};
   int n_cells = 0;
@@ -175,19 +183,33 @@ void logo(AlphaImage& img, const std::string& font_path) {
   double row_w = img.width - 120.0, cell = row_w / n_cells, row_h = 92;
   double row_top = img.height - 30 - row_h, x = 60;
   AlphaImage blocks(img.width, img.height);
-  fill_pixels(blocks, [&](V2 p) {
-    double d = 1e30, bx = x;
-    for (int c : cells) {
-      double w = c * cell;
-      V2 bc{bx + w * 0.5, row_top + row_h * 0.5};
-      double outer = sd_round_rect(p, bc, {w * 0.5 - 7, row_h * 0.5 - 7}, 16);
-      // Each block has a framed face, as the board draws them.
-      double inner = sd_round_rect(p, bc, {w * 0.5 - 22, row_h * 0.5 - 22}, 6);
-      d = std::min(d, sd_union({sd_cut(outer, outer + 9), inner}));
-      bx += w;
+  // Per pixel of the block row: which block, and whether it lies on the frame.
+  std::vector<int> block_of(img.a.size(), 0);
+  std::vector<bool> on_frame(img.a.size(), false);
+  for (int py = 0; py < img.height; ++py)
+    for (int px = 0; px < img.width; ++px) {
+      V2 p{px + 0.5, py + 0.5};
+      double d = 1e30, bx = x;
+      int k = 0;
+      for (int c : cells) {
+        double w = c * cell;
+        V2 bc{bx + w * 0.5, row_top + row_h * 0.5};
+        double outer = sd_round_rect(p, bc, {w * 0.5 - 7, row_h * 0.5 - 7}, 16);
+        // Each block has a framed face, as the board draws them.
+        double inner = sd_round_rect(p, bc, {w * 0.5 - 22, row_h * 0.5 - 22}, 6);
+        double ring = sd_cut(outer, outer + 9);
+        double mine = sd_union({ring, inner});
+        if (mine < d) {
+          d = mine;
+          block_of[size_t(py) * size_t(img.width) + size_t(px)] = k;
+          on_frame[size_t(py) * size_t(img.width) + size_t(px)] = ring < inner;
+        }
+        bx += w;
+        k++;
+      }
+      blocks.at(px, py) = coverage(d);
     }
-    return d;
-  });
+  AlphaImage title(img.width, img.height);
   FontFace font;
   if (font.open(font_path)) {
     // The title fills the space above the blocks.
@@ -200,9 +222,18 @@ void logo(AlphaImage& img, const std::string& font_path) {
     double cap = size * 0.729;  // capital height of the typeface
     double space = row_top - 20;
     double baseline = 20 + (space + cap) * 0.5;
-    draw_text(font, text, size, img, (img.width - tw) * 0.5, baseline);
+    draw_text(font, text, size, title, (img.width - tw) * 0.5, baseline);
   }
-  for (size_t i = 0; i < img.a.size(); ++i) img.a[i] = std::max(img.a[i], blocks.a[i]);
+  for (size_t i = 0; i < img.a.size(); ++i) {
+    img.a[i] = std::max(title.a[i], blocks.a[i]);
+    if (!color) continue;
+    const Rgb c = title.a[i] >= blocks.a[i] ? kTitle
+                  : on_frame[i]             ? kBlockFrame[block_of[i] % 2]
+                                            : kBlockFace[block_of[i] % 2];
+    color[0].a[i] = c.r;
+    color[1].a[i] = c.g;
+    color[2].a[i] = c.b;
+  }
 }
 
 }  // namespace
@@ -212,12 +243,7 @@ bool paint_sprite(int entry, int w, int h, const std::string& bold_font_path, Al
   switch (entry) {
     case kBoxSolid0: box(out, 1.5, 5); break;
     case kBoxSolid1: box(out, 2, 16); break;
-    case kBoxSolid2: {
-      V2 c = centre(out);
-      V2 hs{c.x - 2, c.y - 2};
-      fill_soft(out, 26, [&](V2 p) { return sd_round_rect(p, c, hs, 40); });
-      break;
-    }
+    case kBoxSolid2: box(out, 2, 40); break;
     case kBoxOutline1: frame(out, 7); break;
     case kBoxOutline2: frame(out, 12); break;
     case kBoxOutline3: frame(out, 19); break;
@@ -244,9 +270,21 @@ bool paint_sprite(int entry, int w, int h, const std::string& bold_font_path, Al
     case kIconHint: fill_icon(out, icon_hint); break;
     case kIconHand2: fill_icon(out, [](V2 q) { return hand_shape(q) - 0.07; }); break;
     case kIconHand1: fill_icon(out, hand_shape); break;
-    case kLogo: logo(out, bold_font_path); break;
+    case kLogo: logo(out, bold_font_path, nullptr); break;
     default: return false;
   }
+  return true;
+}
+
+bool paint_sprite_color(int entry, int w, int h, const std::string& bold_font_path, AlphaImage& r, AlphaImage& g,
+                        AlphaImage& b) {
+  if (entry != kLogo) return false;
+  AlphaImage coverage_only(w, h);
+  AlphaImage planes[3] = {AlphaImage(w, h), AlphaImage(w, h), AlphaImage(w, h)};
+  logo(coverage_only, bold_font_path, planes);
+  r = std::move(planes[0]);
+  g = std::move(planes[1]);
+  b = std::move(planes[2]);
   return true;
 }
 

@@ -11,16 +11,6 @@ namespace didovi {
 
 namespace {
 
-// Atlas sprite numbers used by the board's effects.
-namespace sprite {
-constexpr int BOX_OUTLINE1 = 2;
-constexpr int BOX_OUTLINE2 = 3;
-constexpr int BOX_SOLID0 = 5;
-constexpr int BOX_SOLID2 = 7;
-constexpr int GRADIENT_LR = 9;
-constexpr int GRADIENT_UD = 11;
-}  // namespace sprite
-
 constexpr engine::Vec2 kUp{0, 1};
 constexpr engine::Vec2 kZero{0, 0};
 
@@ -35,13 +25,13 @@ void Block::PlayDestroyEffect(int mc, int mr, bool deluxe) {
     const float grow = Rnd(-0.3f, -0.2f);
     const float alpha = Rnd(0.9f, 1.0f);
     const float decay = Rnd(3.0f, 4.0f);
-    g.pm_front->Single(sprite::BOX_SOLID0, pos, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {grow, grow}, GetColor(2), alpha,
+    g.pm_front->Single(BOX_SOLID0, pos, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {grow, grow}, GetColor(2), alpha,
                        decay, 0, 0);
   }
   if (deluxe) {
     const float alpha = Rnd(2.0f, 2.5f);
     const float decay = Rnd(2.0f, 2.5f);
-    g.pm_back->Single2(sprite::BOX_OUTLINE2, pos, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {0.01f, 0.01f}, GetColor(2),
+    g.pm_back->Single2(BOX_OUTLINE2, pos, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {0.01f, 0.01f}, GetColor(2),
                        GetColor(3), alpha, decay, false, 0, 0);
     return;
   }
@@ -56,7 +46,7 @@ void Block::PlayDestroyEffect(int mc, int mr, bool deluxe) {
     const float spin_scale = Rnd(0.1f, 0.5f);
     const float yacc = Rnd(0.1f, 0.15f);
     const engine::Vec2 dir = kUp * up + engine::Vec2{1, 0} * side;
-    g.pm_front->Single(sprite::BOX_SOLID0, pos + o * QGame::GRID_SZ, dir, speed, 0, 0, spin * spin_scale,
+    g.pm_front->Single(BOX_SOLID0, pos + o * QGame::GRID_SZ, dir, speed, 0, 0, spin * spin_scale,
                        {17.25f, 17.25f}, {grow, grow}, GetColor(2), alpha, decay, 0, yacc);
   }
 }
@@ -67,7 +57,7 @@ void Block::PlayDestroyEffectGray(int offset) {
   if (offset == 1) pos.x += QGame::GRID_SZ;
   const float alpha = Rnd(0.5f, 0.6f);
   const float decay = Rnd(2.5f, 3.0f);
-  g.pm_back->Single(sprite::GRADIENT_UD, pos, kUp, 0, 0, 0, 0, {33, 400}, {0, 20}, GetColor(3), alpha, decay, 0, 0);
+  g.pm_back->Single(GRADIENT_UD, pos, kUp, 0, 0, 0, 0, {33, 400}, {0, 20}, GetColor(3), alpha, decay, 0, 0);
 }
 
 void Block::PlayDestroyEffectBuster(int offset) {
@@ -76,14 +66,14 @@ void Block::PlayDestroyEffectBuster(int offset) {
   pos.y += offset == 1 ? 103.5f : -103.5f;
   const float alpha = Rnd(0.6f, 0.7f);
   const float decay = Rnd(2.5f, 3.0f);
-  g.pm_back->Single(sprite::GRADIENT_LR, pos, kUp, 0, 0, 0, 0, {300, 3}, {2, 0}, GetColor(3), alpha, decay, 0, 0);
+  g.pm_back->Single(GRADIENT_LR, pos, kUp, 0, 0, 0, 0, {300, 3}, {2, 0}, GetColor(3), alpha, decay, 0, 0);
 }
 
 void Block::CreateShatterEffect() {
   QGame& g = *grid->game;
   const float decay = Rnd(1.5f, 2.0f);
   const float size = 31.05f * 0.95f;
-  g.pm_front->Single(sprite::BOX_OUTLINE2, GetCenterPos(), kUp, 0, 0, 0, 0, {size, size}, {0.01f, 0.01f},
+  g.pm_front->Single(BOX_OUTLINE2, GetCenterPos(), kUp, 0, 0, 0, 0, {size, size}, {0.01f, 0.01f},
                      GetColor(4), 1, decay, 0, 0);
   landing_glow += 0.2f;
 }
@@ -93,7 +83,7 @@ void Block::CreateShatterSimple() {
   const engine::Vec2 anchor = GetCenterPos();
   {
     const float alpha = Rnd(0.7f, 0.8f);
-    g.pm_back->Single(sprite::BOX_OUTLINE1, anchor, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {0.02f, 0.02f}, GetColor(2),
+    g.pm_back->Single(BOX_OUTLINE1, anchor, kUp, 0, 0, 0, 0, {34.5f, 34.5f}, {0.02f, 0.02f}, GetColor(2),
                       alpha, 4 - 0.04f * col, 0, 0);
   }
   for (int i = 0; i < 20; i++) {
@@ -102,14 +92,14 @@ void Block::CreateShatterSimple() {
     const float alpha = Rnd(1.1f, 1.3f);
     const float decay = Rnd(2.5f, 3.5f);
     const engine::Vec2 pos = anchor + engine::Vec2{(1.5f - e) * 13.65f, (1.5f - f) * 13.65f};
-    g.pm_add->Single2(sprite::BOX_SOLID2, pos, kUp, 0, 0, 0, 0, {6.21f, 6.21f}, kZero, GetColor(2), GetColor(3),
+    g.pm_add->Single2(BOX_SOLID2, pos, kUp, 0, 0, 0, 0, {6.21f, 6.21f}, kZero, GetColor(2), GetColor(3),
                       alpha, decay, false, 0, 0);
   }
 }
 
 void Block::CreateShatterLocked() {
   QGame& g = *grid->game;
-  g.pm_back->Single(sprite::BOX_OUTLINE2, GetCenterPos(), kUp, 0, 0, 0, 0, {35.88f, 35.88f}, {0, 0.1f}, GetColor(2),
+  g.pm_back->Single(BOX_OUTLINE2, GetCenterPos(), kUp, 0, 0, 0, 0, {35.88f, 35.88f}, {0, 0.1f}, GetColor(2),
                     0.8f, 3, 0, 0);
 }
 
@@ -119,7 +109,7 @@ void Block::CreateShatterEffectDown() {
   engine::Vec2 pos = GetCenterPos();
   if (square) pos += {34.5f, -34.5f};
   const float size = square ? 69.0f : 34.5f;
-  const int tx = square ? sprite::BOX_OUTLINE1 : sprite::BOX_OUTLINE2;
+  const int tx = square ? BOX_OUTLINE1 : BOX_OUTLINE2;
   for (int i = 0; i < 8; i++)
     g.pm_front->Single(tx, pos, {0, -1}, 1.5f * i, 0, 0, 0, {size, size}, {-0.01f, -0.01f}, GetColor(3), 0.4f,
                        4 + 0.2f * i, 0, 0);
@@ -163,7 +153,7 @@ void Grid::PlayRowDestroyEffect(int r, BlockColor bc) {
     g.camera->PlayShake(CameraShakeType::GRAY_EXPLOSION, 0.1f);
     const float alpha = Rnd(0.8f, 0.9f);
     const float decay = Rnd(2.0f, 2.5f);
-    g.pm_back->Single(sprite::GRADIENT_LR, {0, y}, kUp, 0, 0, 0, 0, {300, 30}, {3, 0}, g.C_gray9, alpha, decay, 0, 0);
+    g.pm_back->Single(GRADIENT_LR, {0, y}, kUp, 0, 0, 0, 0, {300, 30}, {3, 0}, g.C_gray9, alpha, decay, 0, 0);
   }
 }
 

@@ -63,11 +63,6 @@ void RGBToHSB(const engine::Color& c, float& hue, float& saturation, float& brig
   hue = h;
 }
 
-engine::Color BlendColor(const engine::Color& a, const engine::Color& b, float t) {
-  t = Clamp01(t);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 float EaseInOutSine(float start, float end, float t) {
   constexpr float kPi = 3.14159265f;
   return start + (end - start) * 0.5f * (1.0f - cosf(kPi * t));

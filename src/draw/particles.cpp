@@ -7,28 +7,16 @@
 
 #include "core/qgame.h"
 #include "core/qglobal.h"
+#include "draw/color_util.h"
 #include "engine/random.h"
 
 namespace didovi {
 
 namespace {
-engine::Color Blend(engine::Color a, engine::Color b, float w) {
-  w = std::clamp(w, 0.0f, 1.0f);
-  return {a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w};
-}
-constexpr float kTwoPi = 6.28318531f;
-
-// rotation mod 2 pi (sign kept, as fmod); angles already within a turn skip the division.
-float WrapTurn(float a) { return std::fabs(a) < kTwoPi ? a : std::fmod(a, kTwoPi); }
 constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.28318531f;
 // The wells' streaks slow down very slightly on their way.
 constexpr float kWellFriction = 0.001f;
-
-// Shown alpha of a life value below 1: falls slowly at first and fast at the end.
-float ShownAlpha(float life) {
-  const float k = 1 - life;
-  return std::min(1.0f, 1 - k * k);
-}
 }  // namespace
 
 ParticleManager::ParticleManager(QGame* g, int max_particles)
@@ -76,7 +64,7 @@ void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float 
                               float rot_spd, engine::Vec2 scl, engine::Vec2 grw, engine::Color c1, engine::Color c2,
                               float a, float dcy, bool rsz, float xacc, float yacc) {
   const float w = engine::Random::Value();
-  Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c1, c2, Blend(c1, c2, w), a, dcy, rsz, xacc, yacc);
+  Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c1, c2, BlendColor(c1, c2, w), a, dcy, rsz, xacc, yacc);
 }
 
 // One frame of every live particle, drawing each colour blend from `draw`.
@@ -90,7 +78,7 @@ static void SparkleStep(ParticleStruct* particles, int n, float g, float h, Draw
     const float alpha = p.alpha - h * p.decay;
     p.alpha = alpha;
     const float w = draw();
-    engine::Color c = Blend(p.c1, p.c2, w);
+    engine::Color c = BlendColor(p.c1, p.c2, w);
     c.a = alpha < 1 ? ShownAlpha(alpha) : 1.0f;
     p.color = c;
     const float speed = std::max(0.0f, p.speed - g * (p.friction + p.friction * p.speed));

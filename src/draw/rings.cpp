@@ -6,27 +6,10 @@
 #include <cmath>
 
 #include "core/qgame.h"
+#include "draw/color_util.h"
 #include "engine/random.h"
 
 namespace didovi {
-
-namespace {
-constexpr float kTwoPi = 6.28318531f;
-
-// rotation mod 2 pi (sign kept, as fmod); angles already within a turn skip the division.
-float WrapTurn(float a) { return std::fabs(a) < kTwoPi ? a : std::fmod(a, kTwoPi); }
-
-engine::Color Blend(engine::Color a, engine::Color b, float w) {
-  w = std::clamp(w, 0.0f, 1.0f);
-  return {a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w};
-}
-
-// Shown alpha of a life value: falls slowly at first and fast at the end.
-float ShownAlpha(float life) {
-  const float k = 1 - life;
-  return std::clamp(1 - k * k, 0.0f, 1.0f);
-}
-}  // namespace
 
 void RingStruct::Create(int tx, engine::Vec2 pos, float rot, float rot_spd, int segs, float rad, float thck,
                         float pnch, float grw_rad, float grw_thck, engine::Color c1, float a1, engine::Color c2,
@@ -48,7 +31,7 @@ void RingStruct::Create(int tx, engine::Vec2 pos, float rot, float rot_spd, int 
   decay = dcy;
   flash = flsh;
   const float w = engine::Random::Value();
-  const engine::Color mixed = Blend(c1, c2, w);
+  const engine::Color mixed = BlendColor(c1, c2, w);
   color_flash = {mixed.r, mixed.g, mixed.b, (a1 + a2) / 2};
   alive = true;
   fading_away = false;
@@ -90,7 +73,7 @@ void RingManager::Update() {
     bool faded;
     if (r.flash) {
       const float w = engine::Random::Value();
-      r.color_flash = Blend(r.color1, r.color2, w);
+      r.color_flash = BlendColor(r.color1, r.color2, w);
       r.alpha1 -= h * r.decay;
       r.color_flash.a = ShownAlpha(r.alpha1);
       faded = r.alpha1 < 0;  // both edges show color_flash, whose alpha follows alpha1 alone

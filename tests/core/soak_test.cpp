@@ -13,14 +13,30 @@ struct GameResult {
   int cleared = 0;
   bool ended = false;
   int difficulty = 0;
+  // Spawns made at each difficulty and sub-difficulty, and the towers placed
+  // and cleared at each difficulty.
+  int played[3][11] = {};
+  int towers_placed[3] = {}, towers_cleared[3] = {};
 };
+
+int Towers(const Grid& g, bool just_spawned_only) {
+  int n = 0;
+  for (int c = 0; c < 8; c++)
+    for (int r = 0; r < 15; r++) {
+      const Block& b = g.didovi[c][r];
+      if (b.alive && b.type == BlockType::BUSTER && (!just_spawned_only || b.just_spawned)) n++;
+    }
+  return n;
+}
 
 class SoakTest : public CoreTest {
  protected:
   // One game from a new board; moves come from their own seeded stream.
   // With `guided`, a turn that has a clearing move takes it (the hint search's
   // answer), so games run longer and reach the higher difficulties.
-  GameResult PlayGame(uint64_t seed, bool guided = false) {
+  // With `towers_due`, the new board owes a locked piece at its first cleared
+  // row and a tower at the first locked block cleared (as a resumed game may).
+  GameResult PlayGame(uint64_t seed, bool guided = false, bool towers_due = false) {
     GameResult out;
     engine::Random::Seed(seed);
     engine::Xoshiro128 moves(seed ^ 0x9e3779b97f4a7c15ull);
@@ -33,6 +49,7 @@ class SoakTest : public CoreTest {
     game->no_particles_effects = true;
     grid->InitGrid();
     grid->AddInitialDidovi();
+    if (towers_due) grid->locked_row_countdown = grid->buster_countdown = 1;
     game->no_particles_effects = false;
     grid->UpdateMoveStates();
     grid->state = GridState::READY;
@@ -66,6 +83,7 @@ class SoakTest : public CoreTest {
       }
       grid->MaybeShatter();
       grid->ClearHighlight(true);
+      const int towers_before = Towers(*grid, false);
       DropAndSettle(5000);
       if (HasFailure()) return out;
       out.spawns++;
@@ -73,6 +91,12 @@ class SoakTest : public CoreTest {
         out.ended = true;
         break;
       }
+      // The spawn just made used the difficulty as it stands now.
+      const int d = std::clamp(game->difficulty, 0, 2), sub = std::clamp(game->sub_difficulty, 0, 10);
+      out.played[d][sub]++;
+      const int placed = Towers(*grid, true);
+      out.towers_placed[d] += placed;
+      out.towers_cleared[d] += std::max(0, towers_before - (Towers(*grid, false) - placed));
     }
     out.score = game->game_score;
     out.difficulty = game->difficulty;
@@ -105,6 +129,44 @@ TEST_F(SoakTest, GuidedGamesReachTheHigherDifficulties) {
   }
   EXPECT_GE(highest, 1);
   RecordProperty("highest_difficulty", highest);
+}
+
+// With the difficulty steps scaled down (tuning values the back end may
+// send), guided games pass through every difficulty and sub-difficulty in a
+// few hundred cleared blocks; games are played until each stage, and towers
+// placed and cleared at each difficulty, have been seen.
+TEST_F(SoakTest, GuidedGamesPlayEveryDifficultyAndSubDifficultyWithTowers) {
+  GameResult all;
+  int games = 0;
+  const auto covered = [&] {
+    for (int sub = 0; sub <= 10; sub++)
+      if (all.played[2][sub] == 0) return false;
+    for (int d = 0; d < 3; d++)
+      if (all.played[d][0] == 0 || all.towers_placed[d] == 0 || all.towers_cleared[d] == 0) return false;
+    return true;
+  };
+  for (uint64_t seed = 1; seed <= 200 && !covered(); seed++) {
+    SetUp();
+    QGame::SV_DIFFICULTY_1 = 250;
+    QGame::SV_DIFFICULTY_2 = 500;
+    QGame::SV_DIFFICULTY_SUB = 15;  // sub-difficulty 1 at 530 blocks, 10 at 665
+    const GameResult r = PlayGame(seed, true, true);
+    ASSERT_FALSE(HasFailure()) << "seed " << seed;
+    EXPECT_TRUE(r.ended) << "seed " << seed;
+    games++;
+    for (int d = 0; d < 3; d++) {
+      for (int sub = 0; sub <= 10; sub++) all.played[d][sub] += r.played[d][sub];
+      all.towers_placed[d] += r.towers_placed[d];
+      all.towers_cleared[d] += r.towers_cleared[d];
+    }
+  }
+  for (int d = 0; d < 3; d++) {
+    EXPECT_GT(all.played[d][0], 0) << "difficulty " << d;
+    EXPECT_GT(all.towers_placed[d], 0) << "a tower placed at difficulty " << d;
+    EXPECT_GT(all.towers_cleared[d], 0) << "a tower cleared at difficulty " << d;
+  }
+  for (int sub = 1; sub <= 10; sub++) EXPECT_GT(all.played[2][sub], 0) << "sub-difficulty " << sub;
+  RecordProperty("games", games);
 }
 
 TEST_F(SoakTest, ASeedReplaysTheSameGame) {

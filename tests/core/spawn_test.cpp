@@ -81,8 +81,8 @@ TEST_F(SpawnTest, PatternsPerDifficulty) {
 
 TEST_F(SpawnTest, EasyPatternsAreNotRepeated) {
   grid->prev_drop_idx = 1;
-  ScriptedInts script;
-  script.ints = {1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // 1 repeats: drawn again, 3
+  ScriptedRandom script;
+  script.ints = {1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // 1 repeats: drawn again, 3; then two straights and an extra
   engine::Random::SetSource(&script);
   grid->CreateNewDidovi(0);
   engine::Random::SetSource(nullptr);
@@ -168,11 +168,11 @@ TEST_F(SpawnTest, LWithoutRoomBecomesAStraight) {
   // Only single cells are free in row 14; row 13 is full.
   FillRow(*grid, 13, BlockColor::BLUE);
   for (int c = 0; c < 8; c += 2) Place(*grid, c, 14, ShapeType::_1x1, BlockColor::RED);
-  ScriptedInts script;
+  ScriptedRandom script;
   // L shape 0, colour, pick none (no room) -> straight: a = 4 (_3x1) -> no room ->
   // straight again: a = 5 (_3x1, now a _1x1 because the 3 allowance is used) -> pick 1.
   script.ints = {0, 0, 4, 1, 5, 0, 1};
-  script.fraction = 0.9f;
+  script.RepeatFloat(0.9f, 1);
   engine::Random::SetSource(&script);
   grid->AddRandomBlockL();
   engine::Random::SetSource(nullptr);
@@ -183,7 +183,7 @@ TEST_F(SpawnTest, LWithoutRoomBecomesAStraight) {
 
 TEST_F(SpawnTest, LockedStraightsTakeFromTheOwedCount) {
   grid->locked_count = 1;
-  ScriptedInts script;
+  ScriptedRandom script;
   script.ints = {0, 1, 0};  // _2x1, red, first place
   engine::Random::SetSource(&script);
   grid->AddRandomDidovItraight(true);

@@ -12,6 +12,57 @@ struct UvCase {
   float lt_u, lt_v, rb_u, rb_v, size_x, size_y;
 };
 
+// The sprite table, in AtlasIndex0 order: name, left, top, width, height (pixels).
+TEST(Atlas, SpriteTableEntryByEntry) {
+  const struct {
+    const char* name;
+    int left, top, width, height;
+  } table[] = {
+      {"GAMEFONT1_0", 553, 1, 550, 550},
+      {"GAMEFONT2_0", 1, 1, 550, 550},
+      {"BOX_OUTLINE1", 1398, 564, 163, 163},
+      {"BOX_OUTLINE2", 1231, 712, 163, 163},
+      {"BOX_OUTLINE3", 1635, 562, 163, 163},
+      {"BOX_SOLID0", 1800, 562, 163, 163},
+      {"BOX_SOLID1", 1563, 727, 163, 163},
+      {"BOX_SOLID2", 1728, 727, 163, 163},
+      {"GRADIENT_LEFT", 1525, 1, 196, 196},
+      {"GRADIENT_LR", 1723, 199, 194, 194},
+      {"GRADIENT_RIGHT", 1525, 199, 196, 196},
+      {"GRADIENT_UD", 1105, 211, 194, 194},
+      {"GRADIENT_UP", 1723, 1, 196, 196},
+      {"ICON_SFX1", 1231, 545, 165, 165},
+      {"ICON_MUSIC1", 1301, 211, 165, 165},
+      {"ICON_WATCH1", 1468, 397, 165, 165},
+      {"ICON_RESTORE1", 1893, 727, 147, 147},
+      {"ICON_DROP1", 1723, 395, 165, 165},
+      {"ICON_PAUSE1", 1396, 729, 147, 147},
+      {"CIRCLE1", 1105, 407, 132, 132},
+      {"ICON_HAND2", 1105, 1, 208, 208},
+      {"ICON_HAND1", 1315, 1, 208, 208},
+      {"ICON_BACK2", 1893, 876, 147, 147},
+      {"ICON_HINT2", 1890, 395, 147, 147},
+      {"ROUNDED4", 1362, 878, 129, 129},
+      {"ROUNDED3", 1231, 877, 129, 129},
+      {"DIDOVI_LOGO1", 1, 553, 1228, 469},
+      {"ICON_PLAY1", 1301, 378, 165, 165},
+  };
+  GameAtlas atlas;
+  BuildAtlas0(atlas);
+  ASSERT_EQ(atlas.num_entries, 28);
+  ASSERT_EQ(atlas.width, 2048);
+  ASSERT_EQ(atlas.height, 1024);
+  for (int i = 0; i < 28; ++i) {
+    const auto& t = table[i];
+    EXPECT_STREQ(AtlasIndex0Name(i), t.name) << i;
+    const AtlasCoord& r = atlas.coordinates[i];
+    EXPECT_EQ(r.left, t.left) << t.name;
+    EXPECT_EQ(r.top, t.top) << t.name;
+    EXPECT_EQ(r.width, t.width) << t.name;
+    EXPECT_EQ(r.height, t.height) << t.name;
+  }
+}
+
 TEST(Atlas, UvTableOfTellingEntries) {
   GameAtlas atlas;
   BuildAtlas0(atlas);

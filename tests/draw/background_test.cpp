@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "core/qgame.h"
-#include "scripted_random.h"
+#include "support/scripted_random.h"
 
 namespace didovi {
 namespace {
 
-using testing::RandomGuard;
-using testing::ScriptedRandom;
+using test::RandomGuard;
+using test::ScriptedRandom;
 
 class BackgroundTest : public ::testing::Test {
  protected:
@@ -47,9 +47,10 @@ TEST_F(BackgroundTest, RowFlashNeighboursTable) {
   } cases[] = {{0.5f, 0.14f, 0.175f}, {0.3f, 0.052f, 0.065f}};
   for (const auto& c : cases) {
     for (float v : {0.0f, 1.0f}) {
-      ScriptedRandom src({}, v);
-      RandomGuard guard(&src);
       QGame g(nullptr);
+      ScriptedRandom src;
+      src.RepeatFloat(v, 2);  // one factor for each neighbour
+      RandomGuard guard(&src);
       g.AddRowFlash(7, c.amt);
       EXPECT_FLOAT_EQ(g.row_flash[7], c.amt);
       for (int r : {6, 8}) {
@@ -61,7 +62,8 @@ TEST_F(BackgroundTest, RowFlashNeighboursTable) {
 }
 
 TEST_F(BackgroundTest, BrokenRowFlashRequestsAreIgnoredOrBounded) {
-  ScriptedRandom rnd({}, 1.0f);
+  ScriptedRandom rnd;
+  rnd.RepeatFloat(1.0f, 30);  // only the bounded request spreads, over 30 draws
   RandomGuard guard(&rnd);
   game->AddRowFlash(-1, 0.5f);
   game->AddRowFlash(15, 0.5f);
@@ -76,7 +78,7 @@ TEST_F(BackgroundTest, BrokenRowFlashRequestsAreIgnoredOrBounded) {
 TEST_F(BackgroundTest, FlickerDecaysLitRowsOnlyAndSparksUpwardInTheSamePass) {
   // Row 2 lit: its downward chance fails (0.9), its upward one hits (0.01)
   // and takes row 4 (0.2 < 0.5); row 4 is then visited in the same pass.
-  ScriptedRandom rnd({0.9f, 0.01f, 0.2f}, 0.9f);
+  ScriptedRandom rnd{0.9f, 0.01f, 0.2f, 0.9f, 0.9f};
   RandomGuard guard(&rnd);
   game->row_flash[2] = 0.5f;
   game->row_flash[9] = -0.01f;  // faded: skipped
@@ -88,7 +90,8 @@ TEST_F(BackgroundTest, FlickerDecaysLitRowsOnlyAndSparksUpwardInTheSamePass) {
 }
 
 TEST_F(BackgroundTest, FlickerDecayIsFasterAboveOneAndHasNoFloor) {
-  ScriptedRandom rnd({}, 0.9f);
+  ScriptedRandom rnd;
+  rnd.RepeatFloat(0.9f, 4);  // two chances for each lit row, none taken
   RandomGuard guard(&rnd);
   game->row_flash[5] = 2.0f;
   game->row_flash[6] = 0.001f;

@@ -148,5 +148,16 @@ TEST_F(MspTest, LockOutlineDrawsTwoBandsThatFade) {
   EXPECT_EQ(game->quadIndex, 0);
 }
 
+TEST_F(MspTest, EffectPoolReusesSlotZeroWhenFull) {
+  for (int i = 0; i < 40; i++) game->CreateMSP(MSPType::DELAYED_LOAD, {0, 0}, {}, {}, 10 + i);
+  game->CreateMSP(MSPType::BUSTER, {1, 2}, {}, {}, -1);
+  EXPECT_EQ(game->msp[0].type, MSPType::BUSTER);
+  EXPECT_EQ(game->msp[0].frame, 30);
+  game->msp[5].frame = 0;
+  game->CreateMSP(MSPType::LINE_SPARKLE, {0, 0}, {}, {}, 25);
+  EXPECT_EQ(game->msp[5].frame, 25);
+  EXPECT_EQ(game->msp[5].special, 25);
+}
+
 }  // namespace
 }  // namespace didovi::test

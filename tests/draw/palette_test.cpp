@@ -7,14 +7,15 @@
 #include "core/qgame.h"
 #include "draw/color_util.h"
 #include "engine/random.h"
-#include "scripted_random.h"
+#include "engine/time.h"
+#include "support/scripted_random.h"
 
 namespace didovi {
 namespace {
 
 using engine::Color;
 
-using testing::ScriptedRandom;
+using test::ScriptedRandom;
 
 class PaletteTest : public ::testing::Test {
  protected:
@@ -95,7 +96,7 @@ TEST_F(PaletteTest, RandomChangeTakesLowestOrSecondLowestCandidate) {
 }
 
 TEST_F(PaletteTest, CustomPaletteStaysThroughARandomChange) {
-  ScriptedRandom rnd{0.1f};
+  ScriptedRandom rnd;  // no draw at all
   engine::Random::SetSource(&rnd);
   game->cp_active = 6;
   game->random_prev_color1 = 1;
@@ -126,8 +127,8 @@ namespace didovi {
 namespace {
 
 TEST_F(PaletteTest, RandomChangeRequestsAStandardDropShake) {
-  testing::ScriptedRandom rnd{0.9f};
-  testing::RandomGuard guard(&rnd);
+  test::ScriptedRandom rnd{0.9f};
+  test::RandomGuard guard(&rnd);
   game->cp_active = 1;
   game->random_prev_color1 = 2;
   game->random_prev_color2 = 3;
@@ -161,21 +162,46 @@ TEST_F(PaletteTest, BlockShadesComeFromThePalette) {
   EXPECT_FLOAT_EQ(b.GetColor(4).a, 1.25f);
 }
 
+// The controller's frame step blends the palette: the weight falls 0.2 a
+// second and the colours follow its cube, ending on the active palette.
 TEST_F(PaletteTest, PaletteBlendFinishesOnTheActivePalette) {
   game->SetColorInstant(3);
   game->StartColorAnim(5);
   EXPECT_EQ(game->cp_prev, 3);
   EXPECT_EQ(game->cp_anim, 1.0f);
-  // The frame step's blend: weight cp_anim cubed, down 0.2 per second.
-  QGame::FRAMETIME_ACTUAL = 1.0f / 60.0f;
-  int frames = 0;
-  while (game->cp_anim > 0 && frames < 1000) {
-    game->cp_anim = std::max(0.0f, game->cp_anim - 0.2f * QGame::FRAMETIME_ACTUAL);
-    game->UpdateColorAnim(game->cp_anim * game->cp_anim * game->cp_anim);
-    ++frames;
+  game->next_game_state = GameState::GS_NOTIFY;  // a screen that does nothing of its own
+  engine::Time::SetFixedDelta(1.0f / 60.0f);
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; i++) {
+      engine::Time::BeginFrame();
+      game->Update();
+    }
+  };
+  // hue_a from palette 3's 0 (taken as 1, the short way) to palette 5's 0.747;
+  // bri_b from 0.68 to 0.99.
+  const struct {
+    int frames;  // in all, at 1/60 s
+    float anim, hue_a, bri_b;
+  } steps[] = {
+      {1, 1 - 0.2f / 60, 0.747f + 0.253f * 0.99003334f, 0.99f - 0.31f * 0.99003334f},
+      {149, 0.5f, 0.747f + 0.253f * 0.125f, 0.99f - 0.31f * 0.125f},
+      {75, 0.25f, 0.747f + 0.253f * 0.015625f, 0.99f - 0.31f * 0.015625f},
+      {76, 0.0f, 0.747f, 0.99f},  // the last frame takes the rounding left over
+  };
+  for (const auto& st : steps) {
+    frames(st.frames);
+    EXPECT_NEAR(game->cp_anim, st.anim, 2e-5f) << "after " << st.frames << " more frames";
+    EXPECT_NEAR(game->hue_a, st.hue_a, 1e-4f) << st.anim;
+    EXPECT_NEAR(game->bri_b, st.bri_b, 1e-4f) << st.anim;
   }
-  EXPECT_NEAR(frames, 300, 1);  // five seconds
-  EXPECT_NEAR(game->hue_a, 0.747f, 1e-6f);
+  EXPECT_EQ(game->cp_anim, 0.0f) << "five seconds";
+  QGame fresh(nullptr);
+  fresh.SetColorInstant(5);
+  EXPECT_NEAR(game->C_b3.r, fresh.C_b3.r, 1e-6f) << "the active palette's colours";
+  game->hue_a = 0.1f;
+  frames(1);
+  EXPECT_EQ(game->hue_a, 0.1f) << "no blend once the weight is 0";
+  engine::Time::SetFixedDelta(0);
 }
 
 }  // namespace

@@ -142,5 +142,22 @@ TEST_F(CoreTest, WellStreaksTakeThePathAngleAsRotationAndDoNotSpin) {
   EXPECT_EQ(pm.particle[0].rotation, before);
 }
 
+class ParticleRingTest : public CoreTest {};
+
+TEST_F(ParticleRingTest, ParticleRingOverwritesTheOldest) {
+  ParticleManager ring(game.get(), 3);
+  for (int i = 0; i < 4; i++)
+    ring.Single(i, {float(i), 0}, {0, 1}, 0, 0, 0, 0, {1, 1}, {0, 0}, {1, 0, 0, 1}, 1, 1, 0, 0);
+  EXPECT_EQ(ring.particle[0].tex_index, 3);
+  EXPECT_EQ(ring.next_particle, 1);
+  QGame::FRAMETIME_ACTUAL = 0.5f;
+  ring.UpdateSparkle();
+  EXPECT_FLOAT_EQ(ring.particle[0].alpha, 0.5f);
+  EXPECT_FLOAT_EQ(ring.particle[0].color.a, 0.75f) << "1 - (1 - alpha)^2";
+  ring.UpdateSparkle();
+  ring.UpdateSparkle();
+  EXPECT_EQ(ring.LiveCount(), 0);
+}
+
 }  // namespace
 }  // namespace didovi::test

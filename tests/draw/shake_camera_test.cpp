@@ -91,5 +91,26 @@ TEST_F(CoreTest, DropShakeFadesToNothingButKeepsItsSlot) {
   EXPECT_TRUE(cam.shake_active[0]);
 }
 
+class ShakeTest : public CoreTest {};
+
+TEST_F(ShakeTest, CameraShakeEnvelopesAndLimits) {
+  QCamera& cam = *game->camera;
+  EXPECT_NEAR(cam.GetCameraShakeStrength(CameraShakeType::STANDARD_DROP, 0.05f), 0.625f, 1e-5f);
+  EXPECT_FLOAT_EQ(cam.GetCameraShakeStrength(CameraShakeType::STANDARD_DROP, 0.25f), 0);
+  EXPECT_FLOAT_EQ(cam.GetCameraShakeStrength(CameraShakeType::STANDARD_DROP, 3), 0);
+  EXPECT_FLOAT_EQ(cam.GetCameraShakeStrength(CameraShakeType::GRAY_EXPLOSION, 0), 2);
+  for (int i = 0; i < 6; i++) cam.PlayShake(CameraShakeType::STANDARD_DROP, 1, true);
+  EXPECT_EQ(cam.next_shake, 3) << "three a frame with the limit";
+  cam.UpdateCamera();
+  for (int i = 0; i < 8; i++) cam.PlayShake(CameraShakeType::GRAY_EXPLOSION, 1);
+  EXPECT_EQ(cam.next_shake, 1);
+  EXPECT_EQ(cam.shake_type[0], CameraShakeType::GRAY_EXPLOSION) << "the eleventh replaces the oldest";
+  EXPECT_FLOAT_EQ(cam.shake_strength[0], 0.8f);
+}
+TEST_F(ShakeTest, CameraStaysStillWithoutShakes) {
+  game->camera->CalculateShakes();
+  EXPECT_EQ(game->camera->shake, engine::Vec2(0, 0));
+}
+
 }  // namespace
 }  // namespace didovi::test

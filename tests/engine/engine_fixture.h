@@ -11,14 +11,11 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "support/temp_dir.h"
 
 namespace enginetest {
 
-inline std::string MakeTempDir(const char* tag) {
-  std::string templ = (std::filesystem::temp_directory_path() / (std::string("didovi-") + tag + "-XXXXXX")).string();
-  char* p = ::mkdtemp(templ.data());
-  return p ? std::string(p) : std::string();
-}
+using didovi::test::MakeTempDir;
 
 class EngineTest : public ::testing::Test {
  protected:

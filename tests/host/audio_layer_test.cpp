@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "host/engine_audio_layer.h"
 #include "host_fixture.h"
+#include "support/core_fixture.h"
 
 namespace didovi {
 namespace {
@@ -163,3 +164,23 @@ TEST_F(AudioLayerTest, MusicOffStopsTheTrack) {
 
 }  // namespace
 }  // namespace didovi
+
+// Cool-downs and the source limit, on the controller's own layer.
+namespace didovi::test {
+namespace {
+
+class AudioCueTest : public CoreTest {};
+
+TEST_F(AudioCueTest, CooledDownCues) {
+  EXPECT_TRUE(game->PlaySoundCooldown(SoundEffect::rowcleared, 0.8f, 0, 0.1f));
+  EXPECT_FALSE(game->PlaySoundCooldown(SoundEffect::rowcleared, 0.8f, 0, 0.1f));
+  for (int i = 0; i < 7; i++) audio->UpdateAudio();  // a little over 0.1 s
+  EXPECT_TRUE(game->PlaySoundCooldown(SoundEffect::rowcleared, 0.8f, 0, 0.1f));
+  // The two rowcleared cues still play (one-second clips): 28 sources are left.
+  for (int i = 0; i < 28; i++) EXPECT_GE(audio->PlayCue(SoundEffect::warning, 1, -0.2f), 0);
+  EXPECT_EQ(audio->PlayCue(SoundEffect::warning, 1, 0), -1) << "all 30 sources busy";
+  EXPECT_FLOAT_EQ(audio->a_source[2]->pitch, 0.8f);
+  EXPECT_FLOAT_EQ(audio->a_source[2]->volume, 1.0f) << "sound option 4: table volume 1, times 1";
+}
+}  // namespace
+}  // namespace didovi::test

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/save_store.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ int Launches(const std::filesystem::path& data) {
 }
 
 TEST(HeadlessRun, SixHundredFramesLeaveASaveFileThatTheNextRunReadsBack) {
-  const auto dir = std::filesystem::temp_directory_path() / "didovi_host_headless_run";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = didovi::test::MakeTempDir("headless-run");
   const auto save = dir / "GameSaveData.txt";
 
   ASSERT_EQ(RunGame(dir, dir / "run1.log"), 0) << ReadText(dir / "run1.log");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -28,10 +29,11 @@ class HostEngineTest : public ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    data_dir_ = std::filesystem::temp_directory_path() /
-                (std::string("didovi_host_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(data_dir_);
-    std::filesystem::create_directories(data_dir_);
+    // A fresh folder of its own (mkdtemp), so runs at the same time never share one.
+    std::string templ = (std::filesystem::temp_directory_path() /
+                         (std::string("didovi-host-") + info->test_suite_name() + "-" + info->name() + "-XXXXXX"))
+                            .string();
+    data_dir_ = ::mkdtemp(templ.data()) ? templ : std::string();
     engine::EngineConfig config;
     config.headless = true;
     config.seed_set = true;

@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "host/logger.h"
+#include "support/temp_dir.h"
 
 namespace didovi {
 namespace {
@@ -23,10 +24,7 @@ struct Line {
 class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("didovi_logger_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = test::MakeTempDir("logger-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     old_root_ = engine::Resources::root();
     engine::Resources::SetRoot(dir_.string());
     engine::Resources::ClearCache();

@@ -170,6 +170,7 @@ TEST_F(LayerBatchTest, FullLayerDropsFurtherQuads) {
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "support/temp_dir.h"
 
 namespace didovi {
 namespace {
@@ -193,7 +194,7 @@ TEST(RenderLayerHeadless, TheEngineRendersTheLayersMesh) {
   engine::EngineConfig config;
   config.headless = true;
   config.seed_set = true;
-  config.data_dir = (std::filesystem::temp_directory_path() / "didovi_render_layer_test").string();
+  config.data_dir = test::MakeTempDir("render-layer");
   std::string error;
   ASSERT_TRUE(engine::Engine::Init(config, engine::CreateHeadlessBackend(), &error)) << error;
   auto game = std::make_unique<QGame>(nullptr);

@@ -53,7 +53,10 @@ TEST(AtlasLayout, RectanglesLieInsideTheTextureAndApart) {
   }
 }
 
-TEST(AtlasPicture, BothResolutionsAreWhiteWithShapeInAlpha) {
+// Vertex colours tint every sprite, so all are white, except the title logo:
+// the main menu draws it untinted over a pale veil, so its own art is dark
+// and coloured enough to read there.
+TEST(AtlasPicture, BothResolutionsAreWhiteWithShapeInAlphaButTheLogo) {
   const RgbaImage& hi = atlas_hi();
   ASSERT_EQ(hi.width, 2048);
   ASSERT_EQ(hi.height, 1024);
@@ -61,11 +64,27 @@ TEST(AtlasPicture, BothResolutionsAreWhiteWithShapeInAlpha) {
   ASSERT_TRUE(read_rgba_png(resource("atlas_low.png"), low));
   ASSERT_EQ(low.width, 1024);
   ASSERT_EQ(low.height, 512);
+  const AtlasRect& logo = kAtlasLayout[kLogo];
   for (const RgbaImage* img : {&hi, static_cast<const RgbaImage*>(&low)}) {
-    size_t not_white = 0;
-    for (size_t i = 0; i < img->px.size(); i += 4)
-      if (img->px[i] != 255 || img->px[i + 1] != 255 || img->px[i + 2] != 255) ++not_white;
-    EXPECT_EQ(not_white, 0u);
+    const int k = img == &hi ? 1 : 2;
+    size_t not_white = 0, logo_covered = 0, logo_dark = 0;
+    for (int y = 0; y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x) {
+        const uint8_t* p = &img->px[(size_t(y) * size_t(img->width) + size_t(x)) * 4];
+        // A pixel of the low atlas takes in 2 x 2 of the high one: in the logo when any of them is.
+        const bool in_logo = x * k + k > logo.left && x * k < logo.left + logo.width && y * k + k > logo.top &&
+                             y * k < logo.top + logo.height;
+        if (!in_logo) {
+          if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++not_white;
+        } else if (p[3] >= 200) {
+          ++logo_covered;
+          // Dark enough to stand out on a veil of brightness 0.95.
+          if (std::max({p[0], p[1], p[2]}) < 110) ++logo_dark;
+        }
+      }
+    EXPECT_EQ(not_white, 0u) << "resolution 1/" << k;
+    EXPECT_GT(logo_covered, 0u);
+    EXPECT_GT(logo_dark * 2, logo_covered) << "most of the logo (its title) is dark, resolution 1/" << k;
   }
   // The low atlas is the high one at half size.
   int worst = 0;
@@ -120,10 +139,13 @@ TEST(AtlasPicture, SpritesHaveTheShapesTheirUsesNeed) {
       {kBoxSolid0, 0.02, 0.5, 200, 255, "solid box opaque nearly to its edge"},
       {kBoxSolid1, 0.5, 0.5, 255, 255, "cell box opaque"},
       {kBoxSolid1, 0.0, 0.0, 0, 10, "cell box rounded corner"},
+      // A block's body is one band of this cross-section reaching past the
+      // middle from every side: opaque across, it shows no seam or notch.
       {kBoxSolid2, 0.5, 0.5, 255, 255, "band cross-section opaque in the middle"},
-      {kBoxSolid2, 0.5, 0.0, 0, 10, "band cross-section soft at its top"},
-      {kBoxSolid2, 0.5, 1.0, 0, 10, "band cross-section soft at its bottom"},
-      {kBoxSolid2, 0.5, 0.15, 100, 255, "band cross-section rising"},
+      {kBoxSolid2, 0.5, 0.03, 250, 255, "band cross-section opaque nearly to its top"},
+      {kBoxSolid2, 0.5, 0.97, 250, 255, "band cross-section opaque nearly to its bottom"},
+      {kBoxSolid2, 0.5, 0.15, 255, 255, "band cross-section without a soft edge"},
+      {kBoxSolid2, 0.0, 0.0, 0, 10, "panel corner rounded"},
       {kBoxOutline1, 0.5, 0.5, 0, 0, "frame has an empty centre"},
       {kBoxOutline2, 0.5, 0.5, 0, 0, "frame has an empty centre"},
       {kBoxOutline3, 0.5, 0.5, 0, 0, "frame has an empty centre"},

@@ -140,5 +140,40 @@ TEST_F(PoolTest, SlideFactors) {
   EXPECT_FLOAT_EQ(e.Appear(), 0);
 }
 
+TEST_F(PoolTest, UiPoolFillsReusesAndSorts) {
+  UIManager& ui = *game->ui_front;
+  for (int i = 0; i < 99; i++) ASSERT_EQ(ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP), i);
+  EXPECT_EQ(ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP), 99);
+  EXPECT_EQ(ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP), -1);
+  ui.ui_element[7].alpha = 0;
+  ui.Destroy(7);
+  ui.Update();  // alpha 0 and dying: freed
+  EXPECT_EQ(ui.CreateUIElement({0, 0}, 4000, UIElementType::HUD), 7);
+  ui.Update();
+  EXPECT_EQ(ui.sorter[0], 7) << "the lowest key draws first";
+}
+TEST_F(PoolTest, UiPoolTakesTheSlotFoundAfterTheLastCreation) {
+  UIManager& ui = *game->ui_front;
+  for (int i = 0; i <= 10; i++) ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP);
+  ui.ui_element[3].alpha = 0;
+  ui.Destroy(3);
+  ui.Update();
+  EXPECT_EQ(ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP), 11);
+  EXPECT_EQ(ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP), 3);
+}
+TEST_F(PoolTest, ElementFadesAndDies) {
+  UIManager& ui = *game->ui_front;
+  const int s = ui.CreateUIElement({0, 0}, 8000, UIElementType::MINOR_POPUP, "A", "B", 3);
+  ui.Update();
+  EXPECT_NEAR(ui.ui_element[s].alpha, 1.0f / 30, 1e-6f);
+  const int score = ui.CreateUIElement({0, 0}, 8000, UIElementType::SCORE_POPUP, "+1", "", 0);
+  ui.Update();
+  EXPECT_TRUE(ui.ui_element[score].fade_die) << "a score popup with time 0 fades at once";
+  EXPECT_FALSE(ui.TypeExists(UIElementType::SCORE_POPUP));
+  EXPECT_NEAR(ui.ui_element[s].Appear(), 0, 1) << "defined while fading in";
+  ui.ui_element[s].alpha = 0.5f;
+  EXPECT_NEAR(ui.ui_element[s].Appear(), 0.0858f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace didovi::test

@@ -121,5 +121,44 @@ TEST_F(PopupsTest, AppearFlashOnTheFirstFullyShownDrawnFrame) {
   EXPECT_NEAR(e->anim_state4, 1 - 2.0f / 60, 1e-6);
 }
 
+TEST_F(PopupsTest, PopupCreators) {
+  game->CreateAwesomePopup(29);
+  EXPECT_FALSE(game->ui_front->TypeExists(UIElementType::AWESOME_POPUP));
+  game->CreateAwesomePopup(30);
+  int slot = game->ui_front->FirstOfType(UIElementType::AWESOME_POPUP);
+  ASSERT_GE(slot, 0);
+  EXPECT_NEAR(game->ui_front->ui_element[slot].death_timer, 2.06f, 1e-5f);
+  EXPECT_NEAR(game->ui_front->ui_element[slot].rotation, 1.03f, 1e-5f);
+  EXPECT_NEAR(game->enjoy_the_game_popup_timer, 1.56f, 1e-5f);
+  game->CreateAwesomePopup(600);
+  for (const UIElement& e : game->ui_front->ui_element)
+    if (e.alive && !e.fade_die && e.type == UIElementType::AWESOME_POPUP) {
+      EXPECT_FLOAT_EQ(e.rotation, 1.5f);
+      EXPECT_NEAR(e.death_timer, 3.2f, 1e-5f);
+    }
+
+  game->CreateComboPopup(5, 100);
+  slot = game->ui_front->FirstOfType(UIElementType::COMBO_POPUP);
+  ASSERT_GE(slot, 0);
+  const UIElement& combo = game->ui_front->ui_element[slot];
+  EXPECT_EQ(combo.display_string, "5x COMBO!");
+  EXPECT_NEAR(combo.death_timer, 1.5f, 1e-5f);
+  EXPECT_NEAR(combo.alpha, -0.3f, 1e-5f);
+  EXPECT_NEAR(combo.rotation, 0.2f, 1e-5f);
+  EXPECT_EQ(combo.sort, 7500);
+
+  // A tutorial box on screen blocks the special-block box, and its flag.
+  game->CreateTutPopup("X", "Y", "Z", -1);
+  game->CreateTutPopup2(TutType::LOCKED);
+  EXPECT_FALSE(game->tut_shown[0]);
+  game->ui_front->DestroyType(UIElementType::TUTORIAL_POPUP);
+  game->CreateTutPopup2(TutType::LOCKED);
+  EXPECT_TRUE(game->tut_shown[0]);
+  EXPECT_EQ(ShownText(*game, UIElementType::TUTORIAL_POPUP), "LOCKED DIDOVI");
+  game->tutorial_state = TutorialState::CLEAR2;
+  game->CreateTutPopup2(TutType::GRAY);
+  EXPECT_FALSE(game->tut_shown[3]) << "nothing while the tutorial runs";
+}
+
 }  // namespace
 }  // namespace didovi::test

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "engine/engine.h"
+#include "engine/files.h"
 #include "platform/store_review.h"
 #include "services/analytics/analytics.h"
 #include "ui_fixture.h"
@@ -122,9 +124,19 @@ TEST_F(ScreensTest, QuitDialogOpensOverTheMenuAndNoKeepsTheMenu) {
 TEST_F(ScreensTest, QuitYesSavesAndQuitsASecondLater) {
   Enter(GameState::GS_LEAVE_GAME);
   ASSERT_TRUE(UntilShown(UIElementType::LEAVE_MENU));
+  const std::string save = engine::Files::Join(engine::Files::PersistentDataPath(), "GameSaveData.txt");
+  engine::Files::Delete(save);
+  game->game_starts = 4321;  // something only a save written now can hold
   Press(0);
   EXPECT_EQ(game->menu_state, 2);
   EXPECT_FLOAT_EQ(game->menu_timer, -1);
+  ASSERT_TRUE(engine::Files::Exists(save)) << "YES saves at once";
+  EXPECT_EQ(QGame(nullptr).game_starts, 4321) << "a new launch reads what YES saved";
+  EXPECT_FALSE(game->ui_front->TypeExists(UIElementType::LEAVE_MENU));
+  Frames(58);
+  EXPECT_FALSE(engine::Engine::quit_requested()) << "not before a second has passed";
+  Frames(4);
+  EXPECT_TRUE(engine::Engine::quit_requested()) << "then the app quits";
 }
 
 TEST_F(ScreensTest, TenTitleTapsShowTheReset) {

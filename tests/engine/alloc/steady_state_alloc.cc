@@ -15,6 +15,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "support/alloc_counter.h"
+#include "support/temp_dir.h"
 
 
 namespace {
@@ -56,7 +57,7 @@ Task<> TaskLoop(int* n) {
 }
 
 TEST(SteadyState, FramesDoNotAllocate) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "didovi-alloc").string();
+  const std::string dir = didovi::test::MakeTempDir("alloc");
   EngineConfig c;
   c.headless = true;
   c.data_dir = dir;
