@@ -293,7 +293,9 @@ void Engine::RunFrame() {
     switch (e) {
       case AppEvent::Pause:
         Scene::BroadcastPause(true);
-        Prefs::Save();  // the app may be killed in the background
+        // Every change is already written through; a write that failed is
+        // tried again here, since the app may be killed in the background.
+        if (Prefs::Unsaved()) Prefs::Save();
         break;
       case AppEvent::Resume: Scene::BroadcastPause(false); break;
       case AppEvent::FocusGained: Scene::BroadcastFocus(true); break;
@@ -357,7 +359,7 @@ void Engine::Shutdown() {
   if (!s.shut_down) {
     s.shut_down = true;
     Scene::BroadcastQuitting();
-    Prefs::Save();
+    if (Prefs::Unsaved()) Prefs::Save();
     if (!s.config.screenshot.empty()) {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;

@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "platform/aes.h"
 #include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ const std::string kIvHex = "f0e0d0c0b0a090807060504030201000";
 class DebugModeCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("didovi_debugcheck_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = didovi::test::MakeTempDir("debugcheck");
     engine::log::SetHook([this](engine::log::Level l, std::string_view m) {
       lines_.emplace_back(m);
       if (l == engine::log::Level::Error) ++errors_;

@@ -16,6 +16,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ std::string PngBytes() {
 class FileDownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("didovi_downloader_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = didovi::test::MakeTempDir("downloader");
     engine::log::SetHook([](engine::log::Level, std::string_view) {});
     engine::EngineConfig c;
     c.headless = true;

@@ -99,10 +99,9 @@ void CorvixAnalyticsTracker::DeleteOldCorruptedBinaryQueue() {
   const int stored = engine::Prefs::GetInt(BinaryQueueVersionPrefsKey, 0);
   if (stored <= 4 && binary_queue_->Exists()) binary_queue_->Delete();
   if (stored != BinaryQueueVersion) {
+    // The store writes it to its file at once: a kill right after must not
+    // make the next launch take the current file for an old one.
     engine::Prefs::SetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
-    // Saved at once: a kill before the next save must not make the next
-    // launch take the current file for an old one.
-    engine::Prefs::Save();
   }
 }
 
