@@ -1,8 +1,8 @@
 // Uploads of the exported replay to the GIF hosting service, against a real
 // server of ours on 127.0.0.1: the form it receives, the address it answers,
 // and the failures the host keeps.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "host/engine_manager.h"
 #include "host/game_scene.h"
 #include "host_fixture.h"
+#include "support/loopback_server.h"
 #include "platform/giphy_upload.h"
 
 namespace didovi {
@@ -22,7 +23,7 @@ class ReplayUploadTest : public HostEngineTest {
   void SetUp() override {
     EngineManager::ResetStatics();
     HostEngineTest::SetUp();
-    server_.Post("/v1/gifs", [this](const httplib::Request& req, httplib::Response& res) {
+    server_.server.Post("/v1/gifs", [this](const httplib::Request& req, httplib::Response& res) {
       received_ = req;
       if (req.get_file_value("api_key").content == "revoked") {
         res.status = 403;
@@ -31,20 +32,16 @@ class ReplayUploadTest : public HostEngineTest {
       }
       res.set_content(reply_, "application/json");
     });
-    server_.set_keep_alive_max_count(1);  // one request a connection: stopping never waits for an idle one
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(server_.Start());
   }
   void TearDown() override {
     engine::Engine::Shutdown();  // the client's connections close before the server stops
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
+    server_.Stop();
     HostEngineTest::TearDown();
   }
   EngineManager* Build(const std::string& key) {
     SceneSettings s;
-    s.giphy_upload_url = "http://127.0.0.1:" + std::to_string(port_) + "/v1/gifs";
+    s.giphy_upload_url = server_.Url("/v1/gifs");
     s.giphy_page_url = "https://gifs.example/";
     s.giphy_user_name = "didovi_player";
     s.giphy_api_key = key;
@@ -66,9 +63,7 @@ class ReplayUploadTest : public HostEngineTest {
     }
   }
 
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  testsupport::LoopbackServer server_;
   httplib::Request received_;
   std::string reply_ = R"({"data": {"id": "xT9IgzoKnwFNmISR8I"}, "meta": {"status": 200, "msg": "OK"}})";
 };

@@ -22,10 +22,12 @@ class LoopbackServer {
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
   }
-  ~LoopbackServer() {
+  // Stops listening and waits for the server's thread (also on destruction).
+  void Stop() {
     server.stop();
     if (thread_.joinable()) thread_.join();
   }
+  ~LoopbackServer() { Stop(); }
   int port() const { return port_; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
