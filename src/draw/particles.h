@@ -32,7 +32,7 @@ class QGame;
 // The two ends of a particle's colour flicker. Only red, green and blue: the
 // shown alpha comes from the particle's life.
 struct ParticleRgb {
-  float r = 1, g = 1, b = 1;
+  float r = 0, g = 0, b = 0;
   ParticleRgb() = default;
   ParticleRgb(const engine::Color& c) : r(c.r), g(c.g), b(c.b) {}  // NOLINT: a colour's rgb
 };
