@@ -34,7 +34,7 @@ class QGame;
 struct ParticleRgb {
   float r = 0, g = 0, b = 0;
   ParticleRgb() = default;
-  ParticleRgb(const engine::Color& c) : r(c.r), g(c.g), b(c.b) {}  // NOLINT: a colour's rgb
+  ParticleRgb(const engine::Color& c) : r(c.r), g(c.g), b(c.b) {}  // implicit: a colour passes its rgb
 };
 
 // One particle. The update and the drawing walk every slot each frame, so the
@@ -44,7 +44,7 @@ struct ParticleStruct {
   void Initialize() { alive = false; color = {1, 1, 1, 1}; }
   void Destroy() { alive = false; }
 
-  // Read by the drawing (and the update).
+  // Read by the drawing (and the update); the flags sit together.
   engine::Vec2 position;
   engine::Vec2 scale;
   engine::Color color{1, 1, 1, 1};
