@@ -22,6 +22,8 @@ bool LibraryRunsFused() {
 
 const bool kLibraryFused = LibraryRunsFused();
 
+Turn LibraryTurn(float angle) { return {sinf(angle), cosf(angle)}; }
+
 DIDOVI_TURN_FUSED_BUILD Turn ComputeFused(float angle) { return TurnFor<true>(angle); }
 
 }  // namespace didovi::turn_detail

@@ -61,7 +61,10 @@ constexpr Poly kPoly[2] = {
      -0x1.6c087e89a359dp-10, -0x1.994eb3774cf24p-13, 0x1.99343027bf8c3p-16},
     {-1.0, 0x1.ffffffd0c621cp-2, -0x1.555545995a603p-3, -0x1.55553e1068f19p-5, 0x1.1107605230bc4p-7,
      0x1.6c087e89a359dp-10, -0x1.994eb3774cf24p-13, -0x1.99343027bf8c3p-16}};
-constexpr double kSign[4] = {1.0, -1.0, -1.0, 1.0};
+
+// sinf and cosf themselves, kept out of line: the writers that inline the
+// method stay free of a library call.
+[[gnu::cold, gnu::noinline]] Turn LibraryTurn(float angle);
 
 // a * b + c, fused or with the product rounded first.
 template <bool kFused>
@@ -84,11 +87,11 @@ inline Turn Compute(float angle) {
     n = (static_cast<int32_t>(x * kTwoOverPiScaled) + 0x800000) >> 24;
     const double r = MulAdd<kFused>(-static_cast<double>(n), kHalfPi, x);
     if (n & 2) p = &kPoly[1];
-    x = r * kSign[n & 3];
+    x = (n + 1) & 2 ? -r : r;  // the sine's sign in quadrants 1 and 2 (a product with -1 in the library)
   } else {
-    return {sinf(angle), cosf(angle)};
+    return LibraryTurn(angle);
   }
-  const double x2 = x * x;  // the sign step above does not change it
+  const double x2 = x * x;
   const double x3 = x2 * x, x4 = x2 * x2;
   const double s_hi = MulAdd<kFused>(x2, p->s3, p->s2), c_hi = MulAdd<kFused>(x2, p->c4, p->c3);
   const double c_lo = MulAdd<kFused>(x2, p->c1, p->c0);
