@@ -35,7 +35,7 @@ namespace didovi {
 class DebugModeChecker : public engine::Component {
  public:
   static constexpr const char* PrefsKey = "DebugModeChecker";
-  // The largest list the file host may send (tens of thousands of ids).
+  // The largest list the file host may send (some 1,500 ids of 36 characters).
   static constexpr long MaxListBytes = 64 * 1024;
 
   static DebugModeChecker* Instance() { return instance_; }
