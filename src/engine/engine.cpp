@@ -329,6 +329,7 @@ void Engine::RunFrame() {
   // 7-8. Overlay, captures, end of frame.
   Gui::BeginOverlay();
   Scene::RunOverlaySteps();
+  b.PaintOverlay(Gui::Labels());
   // Every frame: read-backs started in earlier frames are collected here.
   b.ServeCaptures();
   Capture::ClearPending();
