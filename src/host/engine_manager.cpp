@@ -5,6 +5,7 @@
 
 #include "core/qgame.h"
 #include "engine/files.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
@@ -66,6 +67,16 @@ void EngineManager::DebugOut(const std::string& s) {
   if (!debug_overlay) return;
   for (int i = NUM_DEBUG_STRINGS - 1; i > 0; --i) debug_strings[i] = debug_strings[i - 1];
   debug_strings[0] = s;
+}
+
+// ============================================================================
+// Debug overlay
+// ============================================================================
+
+void EngineManager::OnOverlayDraw() {
+  if (!debug_overlay) return;
+  engine::Gui::label.textColor = {1, 0, 0, 1};
+  for (const std::string& line : debug_strings) engine::Gui::Label(line);
 }
 
 // ============================================================================

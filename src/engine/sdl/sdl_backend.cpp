@@ -18,6 +18,7 @@
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/sdl/gl_renderer.h"
+#include "engine/sdl/overlay_painter.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_input.h"
 
@@ -32,6 +33,7 @@ class SdlBackend final : public Backend {
   void Shutdown() override;
   void PollEvents(std::vector<AppEvent>& events) override;
   void Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) override;
+  void PaintOverlay(std::span<const GuiLabel> labels) override;
   void ServeCaptures() override;
   void Present(int target_fps) override;
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
@@ -52,6 +54,7 @@ class SdlBackend final : public Backend {
   SDL_GLContext context_ = nullptr;
   bool sdl_up_ = false;
   sdl::GlRenderer renderer_;
+  sdl::OverlayPainter overlay_;
   sdl::SdlAudioDevice audio_;
   // Without a device: the engine's virtual-time device, as headless runs use.
   std::unique_ptr<AudioDevice> virtual_audio_ = CreateVirtualAudioDevice();
@@ -159,6 +162,7 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
     Shutdown();
     return false;
   }
+  overlay_.Init(DIDOVI_OVERLAY_FONT);  // without it the labels are not painted (logged)
 
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) dpi = 0;
@@ -194,6 +198,7 @@ void SdlBackend::Shutdown() {
   audio_.Close();  // voices stay valid; nothing plays any more
   if (context_ != nullptr) {
     SDL_GL_MakeCurrent(window_, context_);
+    overlay_.Shutdown();
     renderer_.Shutdown();
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -248,6 +253,11 @@ void SdlBackend::Render(const Camera* camera, const std::vector<MeshRenderer*>& 
   if (context_ == nullptr) return;
   renderer_.RenderFrame(camera, sorted, map_.picture, map_.drawable_w, map_.drawable_h);
   frame_live_ = true;
+}
+
+void SdlBackend::PaintOverlay(std::span<const GuiLabel> labels) {
+  if (context_ == nullptr || !frame_live_) return;
+  overlay_.Paint(labels, map_.picture, map_.game_w, map_.game_h);
 }
 
 void SdlBackend::CollectPictures() {
