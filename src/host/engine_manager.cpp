@@ -15,6 +15,7 @@
 #include "host/replay_preview.h"
 #include "platform/giphy_upload.h"
 #include "platform/mobile_services.h"
+#include "platform/store_review.h"
 
 namespace didovi {
 
@@ -81,6 +82,7 @@ bool EngineManager::Fail(const std::string& message) {
 void EngineManager::OnCreated() {
   Corvix::Application::OnCreated();
   if (!MobileServices::IsInitialized()) MobileServices::Init();
+  StoreReview::SetStorePage(QGame::STORE_PAGE_URL);  // what a review request opens on the desktop
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
 }
