@@ -16,9 +16,12 @@ namespace {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-// Exit status of a short window run writing its last frame to `shot`.
+// Exit status of a short window run writing its last frame to `shot`. Like
+// the test programs that start SDL (tests/support/window/sdl_leak_check.cc),
+// the game runs without the leak checker here: the system libraries' threads
+// keep memory whose stacks no suppression can match.
 int RunWindow(const fs::path& dir, const std::string& shot) {
-  const std::string cmd = Quote(std::string(DIDOVI_BINARY_DIR) + "/didovi") + " --seed 3 --frames 3 --data-dir " +
+  const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + Quote(std::string(DIDOVI_BINARY_DIR) + "/didovi") + " --seed 3 --frames 3 --data-dir " +
                           Quote((dir / "data").string()) + " --resources " + Quote(DIDOVI_RESOURCE_DIR) +
                           " --screenshot " + Quote(shot) + " > " + Quote((dir / "run.log").string()) + " 2>&1";
   const int status = std::system(cmd.c_str());
