@@ -16,6 +16,7 @@
 #include "host/replay_preview.h"
 #include "platform/giphy_upload.h"
 #include "platform/mobile_services.h"
+#include "platform/store_review.h"
 
 namespace didovi {
 
@@ -92,6 +93,7 @@ bool EngineManager::Fail(const std::string& message) {
 void EngineManager::OnCreated() {
   Corvix::Application::OnCreated();
   if (!MobileServices::IsInitialized()) MobileServices::Init();
+  StoreReview::SetStorePage(QGame::STORE_PAGE_URL);  // what a review request opens on the desktop
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #ifdef __unix__
@@ -46,6 +47,7 @@ class SdlBackend final : public Backend {
  private:
   bool Fail(std::string* error, const std::string& what);
   void UpdateMapping();
+  float WindowDisplayDpi() const;
   void HoldFrameRate(int target_fps);
   void CollectPictures();
   void StartPictures();
@@ -164,9 +166,7 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   }
   overlay_.Init(DIDOVI_OVERLAY_FONT);  // without it the labels are not painted (logged)
 
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) dpi = 0;
-  Screen::Set(w, h, dpi);
+  Screen::Set(w, h, WindowDisplayDpi());
   map_.game_w = w;
   map_.game_h = h;
   UpdateMapping();
@@ -222,6 +222,14 @@ void SdlBackend::UpdateMapping() {
   map_.picture = sdl::Letterbox(map_.game_w, map_.game_h, map_.drawable_w, map_.drawable_h);
 }
 
+// The diagonal dots per inch of the display the window is on; 0 when SDL
+// does not know them.
+float SdlBackend::WindowDisplayDpi() const {
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) != 0) return 0;
+  return std::isfinite(ddpi) && ddpi > 0 ? ddpi : 0;
+}
+
 void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
   if (!sdl_up_) return;
   UpdateMapping();
@@ -231,6 +239,8 @@ void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) UpdateMapping();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+      Screen::dpi = WindowDisplayDpi();  // moved to another monitor
     if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_in_use_ == &audio_ &&
         e.adevice.which == audio_.device_id())
       audio_.DeviceLost();
