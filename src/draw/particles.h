@@ -35,6 +35,7 @@ struct ParticleRgb {
   float r = 0, g = 0, b = 0;
   ParticleRgb() = default;
   ParticleRgb(const engine::Color& c) : r(c.r), g(c.g), b(c.b) {}  // implicit: a colour passes its rgb
+  bool operator==(const ParticleRgb&) const = default;
 };
 
 // One particle. The update and the drawing walk every slot each frame, so the
