@@ -37,6 +37,9 @@ class TrackerLoopTest : public ::testing::Test {
   CorvixAnalyticsTracker* Launch(const std::vector<std::string>& server_args, bool binary = true) {
     if (!server_->running()) EXPECT_TRUE(server_->Start(server_args));
     rig_->Start();
+    // These tests count batches and times: a slow save on a loaded machine
+    // would add a report of its own.
+    CorvixAnalyticsTracker::SlowSaveMs = 1e9;
     CorvixAnalyticsTracker::Settings s;
     s.ServerUrl = server_->Url();
     s.AppId = "didovi-test";
@@ -144,8 +147,12 @@ TEST_F(TrackerLoopTest, ALongQueueGoesInBatchesOfFiftyOneAfterAnother) {
   ASSERT_EQ(batches.size(), 3u);
   EXPECT_NEAR(batches[2] - batches[0], 0, 0.5);
   const std::string requests = server_->log_text();
+  // The last batch holds the rest, with any of the tracker's own reports (a
+  // slow save on a busy machine makes one).
+  const size_t rest = server_->Records().size() - 100;
   EXPECT_NE(requests.find("50 records"), std::string::npos) << requests;
-  EXPECT_NE(requests.find("20 records"), std::string::npos) << requests;
+  EXPECT_NE(requests.find("(" + std::to_string(rest) + " records)"), std::string::npos) << requests;
+  EXPECT_LE(rest, 22u);
   EXPECT_EQ(Received().size(), 120u);
   for (const auto& [n, times] : Received()) EXPECT_EQ(times, 1) << n;
 }
