@@ -19,6 +19,8 @@ constexpr float kTwoPi = 6.28318531f;
 constexpr float kWellFriction = 0.001f;
 }  // namespace
 
+static_assert(sizeof(ParticleStruct) == 112, "the particle record grew: the per-frame walks read every byte");
+
 ParticleManager::ParticleManager(QGame* g, int max_particles)
     : MAX_PARTICLES(max_particles < 1 ? 1 : max_particles), particle(MAX_PARTICLES), game(g) {}
 
@@ -67,20 +69,25 @@ void ParticleManager::Single2(int tx, engine::Vec2 pos, engine::Vec2 dir, float 
   Write(tx, pos, dir, spd, frc, rot, rot_spd, scl, grw, c1, c2, BlendColor(c1, c2, w), a, dcy, rsz, xacc, yacc);
 }
 
+// The colour re-pick: c1 + (c2 - c1) * w on red, green and blue (w clamped
+// to 0..1 as BlendColor does), with the shown alpha.
+static inline engine::Color FlickerColor(const ParticleRgb& c1, const ParticleRgb& c2, float w, float shown) {
+  w = w > 0.0f ? (w < 1.0f ? w : 1.0f) : 0.0f;
+  return {c1.r + (c2.r - c1.r) * w, c1.g + (c2.g - c1.g) * w, c1.b + (c2.b - c1.b) * w, shown};
+}
+
 // One frame of every live particle, drawing each colour blend from `draw`.
 // The factors and the walk bound are read once, so the loop keeps them in
 // registers whatever the particle stores may alias.
 template <class Draw>
-static void SparkleStep(ParticleStruct* particles, int n, float g, float h, Draw&& draw) {
+static Draw SparkleStep(ParticleStruct* particles, int n, float g, float h, Draw draw) {
   for (int i = 0; i < n; i++) {
     ParticleStruct& p = particles[i];
     if (!p.alive) continue;
     const float alpha = p.alpha - h * p.decay;
     p.alpha = alpha;
     const float w = draw();
-    engine::Color c = BlendColor(p.c1, p.c2, w);
-    c.a = alpha < 1 ? ShownAlpha(alpha) : 1.0f;
-    p.color = c;
+    p.color = FlickerColor(p.c1, p.c2, w, alpha < 1 ? ShownAlpha(alpha) : 1.0f);
     const float speed = std::max(0.0f, p.speed - g * (p.friction + p.friction * p.speed));
     p.speed = speed;
     p.direction += p.acceleration * g;
@@ -90,18 +97,25 @@ static void SparkleStep(ParticleStruct* particles, int n, float g, float h, Draw
     if (p.rot_speed != 0) p.rotation = WrapTurn(p.rotation + g * p.rot_speed);
     if (alpha < 0 || scale.x < 0 || scale.y < 0) p.alive = false;
   }
+  return draw;
 }
+
+namespace {
+// Draws from a copy of the default generator held by value, which the loop
+// keeps in registers; its state goes back to the shared one afterwards.
+struct LocalDraw {
+  engine::Xoshiro128 rng;
+  float operator()() { return rng.Value(); }
+};
+}  // namespace
 
 void ParticleManager::UpdateSparkle() {
   const float f = game ? game->particle_fade : 1.0f;
   const float g = QGame::FRAMETIME_RATIO * f;
   const float h = QGame::FRAMETIME_ACTUAL * f;
   if (engine::Xoshiro128* shared = engine::Random::DefaultInUse()) {
-    // Draw from a local copy of the generator, kept in registers, and hand
-    // its state back: the same numbers as drawing from the shared one.
-    engine::Xoshiro128 rng = *shared;
-    SparkleStep(particle.data(), slots_used, g, h, [&rng] { return rng.Value(); });
-    *shared = rng;
+    // The same numbers as drawing from the shared generator.
+    *shared = SparkleStep(particle.data(), slots_used, g, h, LocalDraw{*shared}).rng;
   } else {
     SparkleStep(particle.data(), slots_used, g, h, [] { return engine::Random::Value(); });
   }

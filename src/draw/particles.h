@@ -29,22 +29,36 @@ namespace didovi {
 
 class QGame;
 
+// The two ends of a particle's colour flicker. Only red, green and blue: the
+// shown alpha comes from the particle's life.
+struct ParticleRgb {
+  float r = 0, g = 0, b = 0;
+  ParticleRgb() = default;
+  ParticleRgb(const engine::Color& c) : r(c.r), g(c.g), b(c.b) {}  // implicit: a colour passes its rgb
+  bool operator==(const ParticleRgb&) const = default;
+};
+
+// One particle. The update and the drawing walk every slot each frame, so the
+// record is kept small (112 bytes) and the fields the drawing reads come first.
 struct ParticleStruct {
   // The constructor's start values, and a single kill; nothing calls them.
   void Initialize() { alive = false; color = {1, 1, 1, 1}; }
   void Destroy() { alive = false; }
 
-  engine::Vec2 position, direction, acceleration;
-  float speed = 0, friction = 0, decay = 0;
-  bool resize = false, fading_away = false;
-  engine::Vec2 growth;
-  float alpha = 0;
-  engine::Color color{1, 1, 1, 1};
+  // Read by the drawing (and the update); the flags sit together.
+  engine::Vec2 position;
   engine::Vec2 scale;
-  float rotation = 0, rot_speed = 0;
-  engine::Color c1, c2;
+  engine::Color color{1, 1, 1, 1};
+  float rotation = 0;
   int tex_index = 0;
-  bool alive = false;
+  bool alive = false, resize = false, fading_away = false;
+  // Read by the update only.
+  float alpha = 0;
+  engine::Vec2 direction, acceleration;
+  float speed = 0, friction = 0, decay = 0;
+  engine::Vec2 growth;
+  float rot_speed = 0;
+  ParticleRgb c1, c2;
 };
 
 class ParticleManager {

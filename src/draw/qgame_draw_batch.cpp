@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/qgame.h"
+#include "draw/turn.h"
 
 namespace didovi {
 
@@ -65,7 +66,8 @@ void QGame::PreviousQuadsScale(int old_index, engine::Vec2 position, float sx, f
 // on screen for a positive angle.
 static void TurnQuads(engine::Vec3* vertices, int first, int end, engine::Vec2 position, float rotation,
                       float scale) {
-  const float s = sinf(rotation), k = cosf(rotation);
+  const Turn t = TurnOf(rotation);
+  const float s = t.s, k = t.k;
   for (int v = 4 * end - 1; v >= 4 * first; --v) {
     engine::Vec3& p = vertices[v];
     const float dx = p.x - position.x, dy = -p.y - position.y;

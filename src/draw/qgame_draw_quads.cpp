@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/qgame.h"
+#include "draw/turn.h"
 
 namespace didovi {
 
@@ -48,10 +49,25 @@ static inline void PutTurned(QGame& g, Vec2 pos, float s, float k, float xl, flo
   g.PutQuad(p0, p1, p2, p3, {u0, vb}, {u0, vt}, {u1, vt}, {u1, vb}, c0, c1, c2, c3);
 }
 
+// A quad of half size w, h turned by `rotation` about its middle. Built twice
+// (see draw/turn.h): the many rotated particles keep their sine and cosine
+// inline on either kind of processor.
+template <bool kFused>
+static inline void PutTurnedFor(QGame& g, Vec2 pos, float rotation, float w, float h, float u0, float u1, float vt,
+                                float vb, const Color& c) {
+  const Turn t = TurnFor<kFused>(rotation);
+  PutTurned(g, pos, t.s, t.k, -w, w, -h, h, u0, u1, vt, vb, c, c, c, c);
+}
+
+DIDOVI_TURN_FUSED_BUILD static void PutTurnedFused(QGame& g, Vec2 pos, float rotation, float w, float h, float u0,
+                                                   float u1, float vt, float vb, const Color& c) {
+  PutTurnedFor<true>(g, pos, rotation, w, h, u0, u1, vt, vb, c);
+}
+
 static inline void PutTurned(QGame& g, Vec2 pos, float rotation, float w, float h, float u0, float u1, float vt,
                              float vb, const Color& c) {
-  const float s = sinf(rotation), k = cosf(rotation);
-  PutTurned(g, pos, s, k, -w, w, -h, h, u0, u1, vt, vb, c, c, c, c);
+  if (TurnFusedInUse()) PutTurnedFused(g, pos, rotation, w, h, u0, u1, vt, vb, c);
+  else PutTurnedFor<false>(g, pos, rotation, w, h, u0, u1, vt, vb, c);
 }
 
 // ============================================================================
@@ -212,7 +228,8 @@ void QGame::DrawQuadRotatedOffset(Vec2 position, Vec2 scale, float rotation, con
   Vec2 lt, rb;
   if (FreeQuads() < 1 || !SpriteUV(tex_index, lt, rb)) return;
   // Hangs below the pivot, which is the middle of its upper edge.
-  const float s = sinf(rotation), k = cosf(rotation);
+  const Turn t = TurnOf(rotation);
+  const float s = t.s, k = t.k;
   PutTurned(*this, position, s, k, -scale.x, scale.x, 0.0f, 2.0f * scale.y, lt.x, rb.x, lt.y, rb.y, c, c, c, c);
 }
 
@@ -223,7 +240,8 @@ void QGame::DrawSpriteRotatedOffset(Vec2 position, Vec2 scale, float rotation, c
   if (flip) std::swap(lt.x, rb.x);
   const Vec2 size = cur_atlas->sprite_size[tex_index];
   const float w = size.x * scale.x, h = size.y * scale.y;
-  const float s = sinf(rotation), k = cosf(rotation);
+  const Turn t = TurnOf(rotation);
+  const float s = t.s, k = t.k;
   PutTurned(*this, position, s, k, -w, w, 0.0f, 2.0f * h, lt.x, rb.x, lt.y, rb.y, c, c, c, c);
 }
 
@@ -238,7 +256,8 @@ void QGame::DrawSpriteRotatedOffset2(Vec2 position, Vec2 scale, float rotation, 
   const Vec2 size = cur_atlas->sprite_size[tex_index];
   const float w = size.x * scale.x, h = size.y * scale.y;
   const float turn = rotation + 3.14159265f;
-  const float s = sinf(turn), k = cosf(turn);
+  const Turn t = TurnOf(turn);
+  const float s = t.s, k = t.k;
   PutTurned(*this, position, s, k, -w, w, 0.0f, 2.0f * h, lt.x, rb.x, lt.y, rb.y, c, c, c, c);
 }
 
@@ -249,7 +268,8 @@ void QGame::DrawQuadRotatedFaded(Vec2 position, Vec2 scale, float rotation, cons
   // dir 0 left (slots 0, 1), 1 top (1, 2), 2 right (2, 3), 3 bottom (3, 0); others fade nothing.
   const bool f0 = dir == 0 || dir == 3, f1 = dir == 0 || dir == 1, f2 = dir == 1 || dir == 2,
              f3 = dir == 2 || dir == 3;
-  const float s = sinf(rotation), k = cosf(rotation);
+  const Turn t = TurnOf(rotation);
+  const float s = t.s, k = t.k;
   PutTurned(*this, position, s, k, -scale.x, scale.x, -scale.y, scale.y, lt.x, rb.x, lt.y, rb.y, f0 ? clear : c,
             f1 ? clear : c, f2 ? clear : c, f3 ? clear : c);
 }
@@ -261,7 +281,8 @@ void QGame::DrawQuadRotatedFadedLR(Vec2 position, Vec2 scale, float rotation, co
   const Color clear = WithAlpha(c, 0.0f);
   const Color& l = fade_left ? clear : c;
   const Color& r = fade_left ? c : clear;
-  const float s = sinf(rotation), k = cosf(rotation);
+  const Turn t = TurnOf(rotation);
+  const float s = t.s, k = t.k;
   PutTurned(*this, position, s, k, -scale.x, scale.x, -scale.y, scale.y, lt.x, rb.x, lt.y, rb.y, l, l, r, r);
 }
 

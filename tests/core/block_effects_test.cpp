@@ -34,8 +34,8 @@ TEST_F(BlockEffects, CreateBurstOnOneCellPutsTwoShrinkingSquaresBehindTheBlocks)
     EXPECT_FLOAT_EQ(p->scale.x, 30.36f);
     EXPECT_EQ(p->tex_index, BOX_SOLID1);
   }
-  EXPECT_EQ(p1.c1, game->C_a5);
-  EXPECT_EQ(p2.c1, game->C_a7);
+  EXPECT_EQ(p1.c1, ParticleRgb(game->C_a5));  // the flicker ends keep the shade's rgb
+  EXPECT_EQ(p2.c1, ParticleRgb(game->C_a7));
   EXPECT_FLOAT_EQ(p1.alpha, 0.4f * 25 / 35);
   EXPECT_FLOAT_EQ(p1.decay, 1.2f);
   EXPECT_FLOAT_EQ(p1.growth.x, -0.05f);
