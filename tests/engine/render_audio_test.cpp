@@ -244,6 +244,12 @@ TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
   tex->DecodeAhead();
   EXPECT_TRUE(tex->EnsurePixels());
   EXPECT_EQ(tex->pixels, rgba);
+  // The worker built the mip chain too, bottom row first: blue, red, then
+  // their rounded mean.
+  ASSERT_TRUE(tex->levels.Fits(1, 2));
+  ASSERT_EQ(tex->levels.count, 2);
+  EXPECT_EQ(std::vector<uint8_t>(tex->levels.bytes.begin(), tex->levels.bytes.end()),
+            (std::vector<uint8_t>{0, 0, 255, 128, 255, 0, 0, 255, 128, 0, 128, 192}));
   tex->DecodeAhead();  // decoded already: nothing starts
   EXPECT_TRUE(tex->EnsurePixels());
   EXPECT_EQ(tex->pixels, rgba);
