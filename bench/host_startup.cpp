@@ -78,6 +78,7 @@ void StartUp(benchmark::State& state, bool headless) {
     config.data_dir = DataDir();
     config.resource_dir = DIDOVI_RESOURCE_DIR;
     config.decode_ahead = {didovi::SceneSettings{}.texture_hi};  // as the game does
+    config.load_ahead_clips = didovi::StartupClips(didovi::SceneSettings{});
     std::unique_ptr<engine::Backend> backend;
 #ifdef DIDOVI_HAVE_SDL
     backend = headless ? engine::CreateHeadlessBackend() : engine::CreateSdlBackend();
