@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings_file.h"
+#include "engine/web.h"
 #include "host/game_scene.h"
 #include "platform/save_writer.h"
 #ifdef DIDOVI_HAVE_SDL
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::SettingsFile::Load(config.settings);
+  engine::Web::ApplySettings();
   // Saves go to disk on the writer's thread; quitting waits for the last.
   platform::SaveWriter& saves = platform::SaveWriter::Shared();
   saves.Start();

@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cctype>
 #include <curl/curl.h>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 
 #include "engine/log.h"
+#include "engine/settings_file.h"
 
 namespace engine {
 
@@ -102,6 +104,11 @@ class CurlTransport : public WebTransport {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!g_settings.ca_file.empty()) {
+      // Only that file's authorities: no system folder of certificates beside it.
+      curl_easy_setopt(e, CURLOPT_CAINFO, g_settings.ca_file.c_str());
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     auto pick = [](long own, long global) { return own > 0 ? own : global; };
     t->max_body = static_cast<size_t>(std::max(0L, pick(req->max_response_bytes, g_settings.max_response_bytes)));
@@ -317,6 +324,13 @@ void Web::Abort(const std::shared_ptr<WebRequest>& req) {
 }
 
 WebSettings& Web::settings() { return g_settings; }
+
+void Web::ApplySettings() {
+  SettingsFile::Apply("Web", {{"CaFile", &g_settings.ca_file}});
+  if (!g_settings.ca_file.empty() && !std::ifstream(g_settings.ca_file).good())
+    log::Error("web: the CA file \"" + g_settings.ca_file + "\" (setting Web/CaFile) cannot be read; https requests will fail");
+}
+
 void Web::SetTransport(WebTransport* transport) { g_transport = transport; }
 WebTransport& Web::transport() { return g_transport ? *g_transport : Curl(); }
 void Web::Poll() { transport().Poll(); }

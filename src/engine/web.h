@@ -15,6 +15,10 @@
 // and a total time-out and a cap on its reply body: its own when set (> 0),
 // else Web::settings()'s.
 //
+// Certificates: https servers are checked against the system's certificate
+// authorities, or, when `ca_file` is set (setting "Web" / "CaFile"), against
+// the authorities in that PEM file only (a private file host, a test server).
+//
 // The real transport is libcurl's multi interface, driven once per frame
 // from the main thread; tests may install a fake transport.
 #pragma once
@@ -89,6 +93,7 @@ struct WebSettings {
   long connect_timeout_ms = 10000;
   long total_timeout_ms = 30000;
   long max_response_bytes = 64L << 20;
+  std::string ca_file;  // PEM file of the trusted certificate authorities; "": the system's
 };
 
 class Web {
@@ -99,6 +104,9 @@ class Web {
   static void Abort(const std::shared_ptr<WebRequest>& req);
 
   static WebSettings& settings();
+  // Reads the settings file's "Web" member (CaFile) into settings(); a CA
+  // file that cannot be read is one error line (https requests then fail).
+  static void ApplySettings();
   // nullptr: the libcurl transport.
   static void SetTransport(WebTransport* transport);
   static WebTransport& transport();

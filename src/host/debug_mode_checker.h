@@ -4,18 +4,22 @@
 // check has been switched on for the device (the stored integer
 // "DebugModeChecker" = 1; nothing in the game sets it) and the device's
 // advertising id or unique id is in the list of debug devices. The list is
-// downloaded from a file host ("valid_ids" below the address `FileHostUrl`),
-// enciphered with AES-256-CBC; the key and initialisation vector are settings
-// (64 and 32 hexadecimal digits). Deciphered, it is {"ids": ["...", ...]}.
+// downloaded from a file host ("valid_ids" below the https address
+// `FileHostUrl`, TLS verified), enciphered with AES-256-CBC; the key and
+// initialisation vector are settings of exactly 64 and 32 hexadecimal digits.
+// Deciphered, it is {"ids": ["...", ...]}.
 //
 //   off -> (switch set) waiting for the ad id -> fetching -> comparing -> on / off
 //
-// The check runs once per start; any failure (no answer, a body that does not
-// decipher or parse) is one error line and leaves debug mode off. Nothing in
-// the game reads `DebugEnabled`.
+// The check runs once per start; any failure (a key or vector that is not
+// exact hexadecimal, no answer, a status other than 200, a body over
+// MaxListBytes, a body that does not decipher or parse) is one error line and
+// leaves debug mode off. The log shows neither the advertising id nor the
+// list's ids, only their length and count. Nothing in the game reads
+// `DebugEnabled`.
 //
-// Settings ("DebugModeChecker"): FileHostUrl (an https address; plain http
-// only to this machine, for tests), Key, IV.
+// Settings ("DebugModeChecker"): FileHostUrl (an https address), Key, IV.
+// A private file host's certificate authority is the web layer's CaFile.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,8 @@ namespace didovi {
 class DebugModeChecker : public engine::Component {
  public:
   static constexpr const char* PrefsKey = "DebugModeChecker";
+  // The largest list the file host may send (some 1,500 ids of 36 characters).
+  static constexpr long MaxListBytes = 64 * 1024;
 
   static DebugModeChecker* Instance() { return instance_; }
   bool DebugEnabled() const { return debug_enabled_; }
@@ -41,7 +47,8 @@ class DebugModeChecker : public engine::Component {
   std::string Key;  // 64 hexadecimal digits
   std::string IV;   // 32 hexadecimal digits
 
-  // Where the advertising id comes from (tests replace it).
+  // Where the build kind and the advertising id come from (tests replace them).
+  std::function<bool()> isDebugBuild = engine::Device::IsDebugBuild;
   std::function<bool(engine::Device::AdIdCallback)> requestAdId = engine::Device::RequestAdvertisingIdentifier;
 
   ~DebugModeChecker() override;
@@ -54,8 +61,11 @@ class DebugModeChecker : public engine::Component {
   // Two hexadecimal digits a byte, in order; a last odd digit is ignored and
   // a pair that is not hexadecimal gives 0.
   static std::vector<uint8_t> StringToByteArray(const std::string& hex);
+  // The strict form the check uses: exactly `bytes` * 2 digits, every one
+  // hexadecimal; false (and `out` untouched) otherwise.
+  static bool ParseHexBytes(const std::string& hex, size_t bytes, std::vector<uint8_t>* out);
 
-  // Whether the address may carry the list: https, or http to this machine.
+  // Whether the address may carry the list: https with a host.
   static bool AllowedAddress(const std::string& url);
 
   static void ResetStatics() { instance_ = nullptr; }

@@ -1,14 +1,18 @@
-// Web requests through libcurl against a real HTTP server on 127.0.0.1.
+// Web requests through libcurl against a real HTTP server on 127.0.0.1, and
+// over verified TLS against an HTTPS one whose certificate only the test trusts.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "engine/routine.h"
+#include "engine/settings_file.h"
 #include "engine/web.h"
 #include "engine_fixture.h"
+#include "support/tls_loopback.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -346,6 +350,75 @@ TEST_F(WebTest, ReplyBodyOverTheCapIsAFailureNotATruncatedReply) {
   r.max_response_bytes = 0;
   req = Run(r);
   EXPECT_EQ(req->failure, WebFailure::TooLarge);
+}
+
+// ----------------------------------------------------------------------------
+// Verified TLS: an HTTPS server whose certificate only the test trusts
+// ----------------------------------------------------------------------------
+class WebTlsTest : public WebTest {
+ protected:
+  void SetUp() override {
+    WebTest::SetUp();
+    tls_.server.Get("/ok", [this](const httplib::Request&, httplib::Response& res) {
+      ++hits_;
+      res.set_content("secret hello", "text/plain");
+    });
+    ASSERT_TRUE(tls_.Start()) << tls_.error();
+  }
+  void TearDown() override {
+    SettingsFile::Clear();
+    tls_.Stop();
+    WebTest::TearDown();
+  }
+  testsupport::TlsLoopbackServer tls_;
+  std::atomic<int> hits_{0};
+};
+
+TEST_F(WebTlsTest, OnlyTheConfiguredAuthorityIsTrusted) {
+  testsupport::TlsLoopbackServer other;  // another self-signed authority, never started
+  ASSERT_TRUE(other.error().empty()) << other.error();
+  enum class Source { None, Direct, SettingsFile };
+  struct Case {
+    const char* what;
+    Source source;
+    std::string ca_file;
+    bool accepted;
+  } cases[] = {
+      {"the system's authorities only", Source::None, "", false},
+      {"the server's certificate, set directly", Source::Direct, tls_.CaFile(), true},
+      {"the server's certificate, from the settings file", Source::SettingsFile, tls_.CaFile(), true},
+      {"another authority", Source::Direct, other.CaFile(), false},
+      {"a CA file that is not there", Source::SettingsFile, dir_ + "/no-such-ca.pem", false},
+  };
+  for (const Case& c : cases) {
+    Web::settings() = WebSettings{};
+    SettingsFile::Clear();
+    log_.clear();
+    if (c.source == Source::Direct) Web::settings().ca_file = c.ca_file;
+    if (c.source == Source::SettingsFile) {
+      ASSERT_TRUE(SettingsFile::LoadText("{\"Web\": {\"CaFile\": \"" + c.ca_file + "\"}}"));
+      Web::ApplySettings();
+      EXPECT_EQ(Web::settings().ca_file, c.ca_file) << c.what;
+    }
+    const int before = hits_;
+    WebRequest r;
+    r.url = tls_.Url("/ok");
+    auto req = Run(r);
+    ASSERT_TRUE(req->done) << c.what;
+    if (c.accepted) {
+      EXPECT_FALSE(req->network_error) << c.what << ": " << req->error;
+      EXPECT_EQ(req->status, 200) << c.what;
+      EXPECT_EQ(req->response_body, "secret hello") << c.what;
+      EXPECT_EQ(hits_, before + 1) << c.what;
+    } else {
+      EXPECT_TRUE(req->network_error) << c.what;
+      EXPECT_EQ(req->failure, WebFailure::Network) << c.what;
+      EXPECT_EQ(req->status, 0) << c.what;
+      EXPECT_EQ(req->response_body, "") << c.what;
+      EXPECT_EQ(hits_, before) << c.what << ": the request reached the handler";
+    }
+  }
+  EXPECT_TRUE(Logged("no-such-ca.pem")) << "an unreadable CA file is reported";
 }
 
 }  // namespace
