@@ -176,8 +176,8 @@ void GlRenderer::UploadTexture(Texture& tex, TextureRecord& rec) {
     }
   }
   glBindTexture(GL_TEXTURE_2D, rec.texture);
-  // Filtering first: the driver then lays out storage for the whole chain
-  // at the first level instead of moving it when the next levels arrive.
+  // The level range is the chain's, so a smaller upload over a bigger one
+  // leaves no stale deeper levels behind.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
