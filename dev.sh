@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  libgif-dev libimagequant-dev libssl-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  libgif-dev libimagequant-dev libssl-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth clang libclang-rt-14-dev
 )
 

@@ -95,7 +95,14 @@ class Block {
   void CreateShatterSimple();
   void CreateShatterLocked();
   void CreateShatterEffectDown();
+  // The breaker's own burst: it takes its two shades and shows nothing more.
+  void PlayDestroyEffectBreaker();
+  // The second split flash of a block split in this pass, as the clearing
+  // animation gives it when it reaches the block's row; clears the mark.
+  void PlayDestroyAnim();
   void PlayCreateEffect();
+  // A creation burst of two particles on mask cell [mc, mr].
+  void PlayCreateEffect(int mc, int mr);
 
   // ==== Colours (defined with the palettes) ====
   // Shade 0 to 4 of the block's colour in the active palette.

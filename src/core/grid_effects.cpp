@@ -115,6 +115,16 @@ void Block::CreateShatterEffectDown() {
                        4 + 0.2f * i, 0, 0);
 }
 
+void Block::PlayDestroyEffectBreaker() {
+  [[maybe_unused]] const engine::Color c1 = GetColor(2);
+  [[maybe_unused]] const engine::Color c2 = GetColor(3);
+}
+
+void Block::PlayDestroyAnim() {
+  if (play_shatter_anim) CreateShatterEffect();
+  play_shatter_anim = false;
+}
+
 void Block::PlayCreateEffect() {
   QGame& g = *grid->game;
   switch (type) {
@@ -132,6 +142,22 @@ void Block::PlayCreateEffect() {
       if (type == BlockType::BREAKER) g.CreateMSP(MSPType::BREAKER_CREATE, pos, GetColor(3), GetColor(4), -1);
       if (type == BlockType::LOCKED) g.CreateMSP(MSPType::LOCKED_CREATE, pos, GetColor(1), GetColor(2), -1);
     }
+}
+
+// The first frame of the creation effect's glow, on one cell: two squares
+// that shrink as they fade, in shades 3 and 4.
+void Block::PlayCreateEffect(int mc, int mr) {
+  QGame& g = *grid->game;
+  const engine::Vec2 pos = GetShapePos(mc, mr);
+  constexpr float kFade = 25.0f / 35.0f;
+  const float a1 = Rnd(0.4f, 0.5f);
+  const float d1 = Rnd(0.8f, 1.2f);
+  g.pm_back->Single(BOX_SOLID1, pos, kUp, 0, 0, 0, 0, {30.36f, 30.36f}, {-0.05f, -0.05f}, GetColor(3), a1 * kFade,
+                    d1, 0, 0);
+  const float a2 = Rnd(0.4f, 0.5f);
+  const float d2 = Rnd(0.6f, 1.0f);
+  g.pm_back->Single(BOX_SOLID1, pos, kUp, 0, 0, 0, 0, {30.36f, 30.36f}, {-0.1f, -0.1f}, GetColor(4), a2 * kFade,
+                    d2, 0, 0);
 }
 
 void Grid::PlayRowDestroyEffect(int r, BlockColor bc) {

@@ -168,9 +168,7 @@ void Grid::MaybeDropBlock(Block& b) {
 void Grid::UpdateDestroyAnim() {
   for (int i = next_destroy_anim_row; i < ROWS; i++) {
     if (state_timer < (highest_row - i + 1) * DA_SPD) {
-      for (int c = 0; c < COLS; c++)
-        if (didovi[c][i].play_shatter_anim) didovi[c][i].CreateShatterEffect();
-      for (int c = 0; c < COLS; c++) didovi[c][i].play_shatter_anim = false;
+      for (int c = 0; c < COLS; c++) didovi[c][i].PlayDestroyAnim();
       next_destroy_anim_row += 1;
     }
   }

@@ -20,6 +20,7 @@ float QGame::FRAMETIME_RATIO = 1;
 engine::Vec2 QGame::SCREEN_CENTER{0, 0};
 float QGame::UI_TOP = 0, QGame::UI_BOTTOM = 0, QGame::UI_LEFT = 0, QGame::UI_RIGHT = 0;
 float QGame::UI_TOUCH_BUFFER = 10;
+float QGame::UI_SELECT_BUFFER = 10;
 const char* const QGame::GAME_NAME = "DIDOVI";
 int QGame::HINT_ROW = 0, QGame::HINT_COL = -1, QGame::ORIG_COL = -1;
 float QGame::HUE_A = 0.5f, QGame::SAT_A = 0.7f, QGame::BRI_A = 1, QGame::HUE_B = 0, QGame::SAT_B = 0.7f,
@@ -32,6 +33,7 @@ void QGame::ResetStatics() {
   SCREEN_CENTER = {0, 0};
   UI_TOP = UI_BOTTOM = UI_LEFT = UI_RIGHT = 0;
   UI_TOUCH_BUFFER = 10;
+  UI_SELECT_BUFFER = 10;
   HINT_ROW = 0;
   HINT_COL = ORIG_COL = -1;
   HUE_A = 0.5f, SAT_A = 0.7f, BRI_A = 1, HUE_B = 0, SAT_B = 0.7f, BRI_B = 1;
@@ -94,15 +96,18 @@ void QGame::InitializeGlobals() {
   random_prev_track2 = engine::Random::Range(0, 3);
   random_prev_color1 = engine::Random::Range(0, 6);
   random_prev_color2 = engine::Random::Range(0, 6);
-  // The save file: the store reads it, then every stored key into the fields
-  // (the high-score table starts zeroed, the snapshots invalid).
+  high_scores = QScoreTable{};
+  // The save file: the store reads it, the snapshots start invalid, then
+  // every stored key goes into the fields.
   save_store.Read();
+  InitGridSaveData();
   LoadFromDevice();
   GetServerValues();
   UpdateColors();
   engine::Time::targetFrameRate = 60;
   ResetSound();
   game_sessions = CountUp(game_sessions);
+  ForcePreviousAchievements();
 }
 
 void QGame::Initialize() {

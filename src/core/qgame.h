@@ -32,6 +32,7 @@
 #include "core/grid.h"
 #include "core/grid_save.h"
 #include "draw/atlas.h"
+#include "draw/color_util.h"
 #include "draw/font.h"
 #include "draw/multistage.h"
 #include "draw/particles.h"
@@ -74,6 +75,7 @@ class QGame {
   static engine::Vec2 SCREEN_CENTER;
   static float UI_TOP, UI_BOTTOM, UI_LEFT, UI_RIGHT;
   static float UI_TOUCH_BUFFER;
+  static float UI_SELECT_BUFFER;  // a second item margin; no hit test reads it
   static const char* const GAME_NAME;
   static int HINT_ROW, HINT_COL, ORIG_COL;
   static float HUE_A, SAT_A, BRI_A, HUE_B, SAT_B, BRI_B;
@@ -264,6 +266,12 @@ class QGame {
   static float ClampAngle(float a);
   static float AngleDiff(float a1, float a2);
   static std::string ConvertToScore2(long long i);
+  // A darker copy: below 1, red, green and blue times `brightness`, truncated
+  // (a negative factor gives 0); alpha kept. From 1 up the colour as it is.
+  static Color32 AdjustBrightness(Color32 color, float brightness);
+  // A random byte from min to max - 1 (min when max <= min), drawn from the
+  // shared source.
+  static uint8_t RandomByteRange(uint8_t min, uint8_t max);
 
   // ==== Pointer input and gameplay flow (qgame_input.cpp, qgame_flow.cpp) ====
   // Pointer. Touch 0 (the desktop's mouse arrives as touch 0 too); the mouse

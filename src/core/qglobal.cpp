@@ -1,10 +1,12 @@
 // qglobal.cpp - the one implementation of each static helper.
 #include "core/qglobal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "core/qgame.h"
+#include "draw/color_util.h"
 
 namespace didovi::helpers {
 
@@ -81,7 +83,11 @@ int64_t Factorial(int n) {
   return static_cast<int64_t>(f);
 }
 
-int TriangularSum(int n) { return n <= 0 ? 0 : n * (n + 1) / 2; }
+int64_t TriangularSum(int n) {
+  if (n <= 0) return 0;
+  const int64_t m = n;
+  return m * (m + 1) / 2;  // at most 2^62: fits
+}
 
 int Pow2(int i) { return i == 1 ? 2 : i == 2 ? 4 : 1; }
 
@@ -189,6 +195,18 @@ std::string ExtractFileName(const std::string& file_name, int extension) {
 
 float SnapValue(float value, float snap_inc) { return std::round(value / snap_inc) * snap_inc; }
 
+float SkewTowardsIncrement(float inc, float amt) {
+  const float a = SnapValue(amt, inc);
+  const float t = std::fabs(amt - a) / inc * 2;
+  return EaseInOutSine(a, amt, t * t * t);
+}
+
+std::string HSBToString(const engine::Color& c) {
+  float h = 0, s = 0, b = 0;
+  RGBToHSB(c, h, s, b);
+  return ConvertFloatTo2Dec(h, false) + ", " + ConvertFloatTo2Dec(s, false) + ", " + ConvertFloatTo2Dec(b, false);
+}
+
 bool StringStartsWith(const std::string& original, const std::string& start) {
   if (start.size() > original.size()) return false;
   for (size_t i = 0; i < start.size(); i++)
@@ -218,5 +236,18 @@ float QGame::PointDirection(engine::Vec2 a, engine::Vec2 b) { return helpers::Po
 float QGame::ClampAngle(float a) { return helpers::ClampAngle(a); }
 float QGame::AngleDiff(float a1, float a2) { return helpers::AngleDiff(a1, a2); }
 std::string QGame::ConvertToScore2(long long i) { return helpers::ConvertToScore(i); }
+
+Color32 QGame::AdjustBrightness(Color32 color, float brightness) {
+  if (!(brightness < 1)) return color;
+  const float k = std::max(0.0f, brightness);  // products stay within 0..255
+  color.r = static_cast<uint8_t>(color.r * k);
+  color.g = static_cast<uint8_t>(color.g * k);
+  color.b = static_cast<uint8_t>(color.b * k);
+  return color;
+}
+
+uint8_t QGame::RandomByteRange(uint8_t min, uint8_t max) {
+  return static_cast<uint8_t>(engine::Random::Range(static_cast<int>(min), static_cast<int>(max)));
+}
 
 }  // namespace didovi

@@ -4,6 +4,9 @@
 // (y downward) angle 0 points up the screen and angles grow clockwise. Random
 // helpers draw from the engine's shared random source.
 //
+// TriangularSum is computed in closed form in 64 bits, so it neither recurses
+// nor overflows for any int: 0 for n <= 0, INT_MAX gives 2305843008139952128.
+//
 // Each helper has one implementation in namespace `helpers`; the QGlobal and
 // QUtility names (and QGame's copies) forward to it. Where two families differ
 // in behaviour (RandomBool, VectorToAngle, the negative text of
@@ -39,7 +42,7 @@ float ClampAngle(float a1);
 float AngleDiff(float a1, float a2);
 float RotateTowards(float start_angle, float end_angle, float amt);
 int64_t Factorial(int n);
-int TriangularSum(int n);
+int64_t TriangularSum(int n);
 int Pow2(int i);
 int ConvertToInt(float f);
 std::string BoolCount(std::span<const bool> b);
@@ -58,6 +61,8 @@ std::string TransposeLongTo2Decimal(int64_t t);
 std::string ConvertFloatToSeconds(float time, bool show_tenths);
 std::string ExtractFileName(const std::string& file_name, int extension);
 float SnapValue(float value, float snap_inc);
+float SkewTowardsIncrement(float inc, float amt);
+std::string HSBToString(const engine::Color& c);
 bool StringStartsWith(const std::string& original, const std::string& start);
 std::string StringNumberOnly(const std::string& original);
 }  // namespace helpers
@@ -90,7 +95,7 @@ struct QGlobal {
   static float AngleDiff(float a, float b) { return helpers::AngleDiff(a, b); }
   static float RotateTowards(float s, float e, float amt) { return helpers::RotateTowards(s, e, amt); }
   static int64_t Factorial(int n) { return helpers::Factorial(n); }
-  static int TriangularSum(int n) { return helpers::TriangularSum(n); }
+  static int64_t TriangularSum(int n) { return helpers::TriangularSum(n); }
   static int Pow2(int i) { return helpers::Pow2(i); }
   static int ConvertToInt(float f) { return helpers::ConvertToInt(f); }
   static std::string BoolCount(std::span<const bool> b) { return helpers::BoolCount(b); }
@@ -106,6 +111,8 @@ struct QGlobal {
   static std::string ConvertIntTo2Dec(int t) { return helpers::ConvertIntTo2Dec(t); }
   static std::string TransposeLongTo2Decimal(int64_t t) { return helpers::TransposeLongTo2Decimal(t); }
   static std::string ExtractFileName(const std::string& f, int ext) { return helpers::ExtractFileName(f, ext); }
+  // "h, s, b" of the colour, each with two decimals (truncated).
+  static std::string HSBToString(const engine::Color& c) { return helpers::HSBToString(c); }
 };
 
 struct QUtility {
@@ -139,6 +146,11 @@ struct QUtility {
   static engine::Vec2 SnapValue(engine::Vec2 v, float inc) {
     return {helpers::SnapValue(v.x, inc), helpers::SnapValue(v.y, inc)};
   }
+  // Pulls amt toward its nearest multiple of inc: at the multiple it is the
+  // multiple, half-way between two it is amt itself, and in between a
+  // sinusoidal ease from the multiple to amt at t^3, with t the distance from
+  // the multiple over half the increment.
+  static float SkewTowardsIncrement(float inc, float amt) { return helpers::SkewTowardsIncrement(inc, amt); }
   static bool StringStartsWith(const std::string& o, const std::string& s) { return helpers::StringStartsWith(o, s); }
   static std::string StringNumberOnly(const std::string& o) { return helpers::StringNumberOnly(o); }
 };

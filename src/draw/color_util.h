@@ -13,15 +13,22 @@
 //   EaseInOutSine   the sinusoidal ease from start to end: slow, fast, slow
 //   ShownAlpha      alpha shown for a particle's or ring's life value below 1:
 //                   1 - (1 - life)^2, clamped to 0..1 (falls slowly, then fast)
+//   Color32         a colour as four bytes (0..255 a channel)
 //   WrapTurn        an angle modulo 2 pi, sign kept as fmod does; an angle
 //                   within a turn is returned as it is
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/types.h"
 
 namespace didovi {
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  constexpr bool operator==(const Color32&) const = default;
+};
 
 engine::Color HSBToRGB(float hue, float saturation, float brightness);
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <span>
+
 #include "engine/audio.h"
+#include "engine/gui.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -32,6 +35,9 @@ class Backend {
   // Draw the renderers (already sorted by render queue, then creation order)
   // through the camera; upload dirty meshes and textures on the way.
   virtual void Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) = 0;
+  // After the overlay steps: paint this frame's labels over the rendered
+  // frame (a backend without a screen paints nothing).
+  virtual void PaintOverlay(std::span<const GuiLabel> labels) {}
   // Every frame after rendering: copy the frame into every pending capture
   // target, start the read-back of every pending picture request, and hand
   // in the pictures of earlier read-backs that have arrived (capture.h).

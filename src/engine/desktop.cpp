@@ -1,6 +1,7 @@
 // desktop.cpp - clipboard and opener through the backend (see desktop.h).
 #include "engine/desktop.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,15 @@ bool Desktop::OpenUrl(const std::string& url) {
   }
   log::Info("open (no desktop here): " + url);
   return false;
+}
+
+bool HasUrlScheme(std::string_view url, std::string_view scheme) {
+  if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
+  for (size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != std::tolower(static_cast<unsigned char>(scheme[i])))
+      return false;
+  }
+  return true;
 }
 
 std::string Desktop::FileUrl(const std::string& path) {

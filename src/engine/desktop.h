@@ -5,6 +5,7 @@
 // A run without a window has neither: the call is logged and says false.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -16,5 +17,9 @@ class Desktop {
   // percent-encoded.
   static std::string FileUrl(const std::string& path);
 };
+
+// Whether an address begins with the scheme (letters, compared in any case)
+// and its ':', as "https:" in "HTTPS://host/".
+bool HasUrlScheme(std::string_view url, std::string_view scheme);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/capture.h"
 #include "engine/files.h"
+#include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -227,6 +228,7 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
     return false;
   }
   s.config = config;
+  Gui::Reset();
   s.quit = false;
   s.frames_run = 0;
   s.events.clear();
@@ -326,7 +328,9 @@ void Engine::RunFrame() {
   b.Render(Camera::main(), s.sorted);
 
   // 7-8. Overlay, captures, end of frame.
+  Gui::BeginOverlay();
   Scene::RunOverlaySteps();
+  b.PaintOverlay(Gui::Labels());
   // Every frame: read-backs started in earlier frames are collected here.
   b.ServeCaptures();
   Capture::ClearPending();

@@ -10,7 +10,7 @@
 //   4. due routines and tasks; web transfers polled
 //   5. late-frame steps
 //   6. rendering by render queue (stable by creation order)
-//   7. overlay steps
+//   7. overlay steps (immediate-mode labels, gui.h)
 //   8. end-of-frame captures and routines waiting for the end of frame
 //   9. present, frame-rate limit
 //

@@ -1,13 +1,19 @@
-// render.cpp - textures (PNG through libpng), meshes, renderers, the camera
-// and box colliders.
+// render.cpp - textures (PNG through libpng, JPEG through libjpeg-turbo),
+// meshes, renderers, the camera and box colliders.
 #include "engine/render.h"
+
+#include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <png.h>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/capture.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/screen.h"
 
@@ -62,14 +68,20 @@ bool DecodePng(const std::string& path, int width, int height, std::vector<uint8
   return FinishPng(path, image, pixels, why);
 }
 
+// A texture's name: its file's name without the folder and the extension.
+std::string StemOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
 std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image& image) {
   auto tex = std::make_unique<Texture>();
   tex->width = static_cast<int>(image.width);
   tex->height = static_cast<int>(image.height);
-  const size_t slash = path.find_last_of('/');
-  tex->name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = tex->name.rfind('.');
-  if (dot != std::string::npos) tex->name.resize(dot);
+  tex->name = StemOf(path);
   tex->dirty = true;
   return tex;
 }
@@ -135,6 +147,91 @@ bool Texture::EnsurePixels() {
 
 Texture::Ahead::~Ahead() {
   if (worker.joinable()) worker.join();
+}
+
+// ---- Images of either kind (PNG or JPEG) ----
+namespace {
+// libjpeg reports a fatal error by calling error_exit, which must not return:
+// it jumps back to the setjmp in DecodeJpeg. Everything libjpeg and that jump
+// touch lives in this struct, owned by the caller, so no automatic object of
+// DecodeJpeg changes between setjmp and the jump.
+struct JpegReader {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+  JpegReader* r = static_cast<JpegReader*>(cinfo->client_data);
+  cinfo->err->format_message(cinfo, r->message);
+  std::longjmp(r->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr) {}  // warnings are counted in num_warnings instead of printed
+
+// The RGBA pixels of a JPEG in memory; false with the reason in r.message.
+// Only libjpeg's C frames lie between the setjmp and the jump back.
+bool DecodeJpeg(JpegReader& r, const unsigned char* data, size_t size, std::vector<uint8_t>& pixels, int& width,
+                int& height) {
+  r.cinfo.err = jpeg_std_error(&r.mgr);
+  r.mgr.error_exit = JpegErrorExit;
+  r.mgr.output_message = JpegQuiet;
+  if (setjmp(r.jump)) {
+    jpeg_destroy_decompress(&r.cinfo);
+    return false;
+  }
+  r.cinfo.client_data = &r;  // kept by jpeg_create_decompress
+  jpeg_create_decompress(&r.cinfo);
+  jpeg_mem_src(&r.cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&r.cinfo, TRUE);
+  if (r.cinfo.image_width == 0 || r.cinfo.image_height == 0 || r.cinfo.image_width > 16384 ||
+      r.cinfo.image_height > 16384) {
+    std::snprintf(r.message, sizeof r.message, "unusable size");
+    jpeg_destroy_decompress(&r.cinfo);
+    return false;
+  }
+  r.cinfo.out_color_space = JCS_EXT_RGBA;  // gray and colour alike; CMYK is refused by libjpeg
+  jpeg_start_decompress(&r.cinfo);
+  width = static_cast<int>(r.cinfo.output_width);
+  height = static_cast<int>(r.cinfo.output_height);
+  pixels.resize(static_cast<size_t>(width) * height * 4);
+  while (r.cinfo.output_scanline < r.cinfo.output_height) {
+    JSAMPROW row = pixels.data() + static_cast<size_t>(r.cinfo.output_scanline) * width * 4;
+    jpeg_read_scanlines(&r.cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&r.cinfo);
+  jpeg_destroy_decompress(&r.cinfo);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Texture> Texture::LoadImage(const std::string& path) {
+  std::string bytes;
+  if (!Files::ReadAll(path, bytes)) {
+    log::Error("texture: cannot read " + path);
+    return nullptr;
+  }
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static const unsigned char kJpeg[3] = {0xff, 0xd8, 0xff};
+  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return LoadPng(path);
+  if (bytes.size() < sizeof kJpeg || std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) != 0) {
+    log::Error("texture: " + path + " is neither a PNG nor a JPEG image");
+    return nullptr;
+  }
+  auto tex = std::make_unique<Texture>();
+  auto reader = std::make_unique<JpegReader>();
+  if (!DecodeJpeg(*reader, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), tex->pixels,
+                  tex->width, tex->height)) {
+    log::Error("texture: cannot decode " + path + ": " + reader->message);
+    return nullptr;
+  }
+  if (reader->mgr.num_warnings > 0)
+    log::Warning("texture: " + path + " has damaged JPEG data; the picture may be incomplete");
+  tex->name = StemOf(path);
+  tex->dirty = true;
+  return tex;
 }
 
 bool RenderTexture::ReadPixels(std::vector<uint8_t>& rgba) const {

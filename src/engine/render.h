@@ -4,8 +4,9 @@
 // its material's render queue (lower first, equal queues in creation order)
 // through the one orthographic Camera.
 //
-//   Texture        RGBA8 pixels (row 0 is the image's top row) plus the
-//                  backend's handle; mip-mapped, trilinear, with a mip bias
+//   Texture        RGBA8 pixels (row 0 is the image's top row; decoded from
+//                  PNG or JPEG files) plus the backend's handle; mip-mapped,
+//                  trilinear, with a mip bias
 //   RenderTexture  a texture the backend renders or captures into
 //   Material       blend mode, texture and render queue
 //   Mesh           dynamic arrays: positions, UVs, float RGBA colours (never
@@ -45,6 +46,9 @@ class Texture {
 
   // Decodes a PNG file; nullptr (and a log line) when it cannot.
   static std::unique_ptr<Texture> LoadPng(const std::string& path);
+  // Decodes a PNG or a JPEG file, told apart by its first bytes (not by its
+  // name); nullptr (and a log line) when it is neither or cannot be decoded.
+  static std::unique_ptr<Texture> LoadImage(const std::string& path);
   // Reads a PNG file's header only (nullptr and a log line when it is no
   // PNG); the pixels are decoded by the first EnsurePixels, which the
   // backends call before they use them. A run that never shows the texture

@@ -2,6 +2,7 @@
 #include "host/device_utilities.h"
 
 #include "engine/screen.h"
+#include "host/logger.h"
 #include "platform/haptics.h"
 #include "platform/links.h"
 
@@ -18,7 +19,11 @@ const char* AndroidHapticFeedback::GetHapticConstantName(AndroidFeedbackType typ
   }
 }
 
-void AndroidHapticFeedback::Trigger(AndroidFeedbackType type) { Haptics::Perform(GetHapticConstantName(type)); }
+void AndroidHapticFeedback::Trigger(AndroidFeedbackType type) {
+  const char* constant = GetHapticConstantName(type);
+  if (!Haptics::Perform(constant))
+    Logger::LogDebug(std::string("Haptic feedback ") + constant + ": no haptics on this device", LogGroups::System);
+}
 
 HapticFeedback::~HapticFeedback() {
   if (instance_ == this) instance_ = nullptr;
@@ -41,21 +46,22 @@ void HapticFeedback::Trigger(HapticFeedbackType feedbackType) {
 // ---------------------------------------------------------------------------
 // Display
 // ---------------------------------------------------------------------------
-float DeviceDisplay::scaleFactor() { return engine::Screen::dpi / 160.0f; }
+float DeviceDisplay::scaleFactor() { return engine::Screen::dpi > 0 ? engine::Screen::dpi / 160.0f : 1.0f; }
 
 // ---------------------------------------------------------------------------
 // E-mail
 // ---------------------------------------------------------------------------
-std::string EmailHelper::EscapeURL(const std::string& url) {
+namespace {
+bool AsciiAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Every byte outside `plain` as %XX (upper-case hex).
+template <class Plain>
+std::string PercentEncode(const std::string& text, Plain plain) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : url) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '*';
-    if (plain) {
+  for (unsigned char c : text) {
+    if (plain(c)) {
       out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += "%20";  // form encoding's '+', written as %20 for mail apps
     } else {
       out += '%';
       out += kHex[c >> 4];
@@ -64,9 +70,27 @@ std::string EmailHelper::EscapeURL(const std::string& url) {
   }
   return out;
 }
+}  // namespace
+
+std::string EmailHelper::EscapeURL(const std::string& url) {
+  // Form encoding keeps letters, digits and "-_.*"; its '+' for a space is
+  // written as %20, which every mail program reads as a space.
+  return PercentEncode(url, [](unsigned char c) {
+    return AsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '*';
+  });
+}
+
+std::string EmailHelper::EscapeAddress(const std::string& email) {
+  // The address stays readable: its letters, digits, "-._~" and the '@'.
+  // Everything else ('?', '&', '#', '%', ',', spaces ...) is encoded, so the
+  // address can neither end early, add a query part nor add recipients.
+  return PercentEncode(email, [](unsigned char c) {
+    return AsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '@';
+  });
+}
 
 std::string EmailHelper::BuildMailto(const std::string& email, const std::string& subject, const std::string& body) {
-  std::string text = "mailto:" + email;
+  std::string text = "mailto:" + EscapeAddress(email);
   const char* sep = "?";
   if (!subject.empty()) {
     text += sep + std::string("subject=") + EscapeURL(subject);

@@ -5,7 +5,8 @@
 //
 //   HapticFeedback         one entry point for a feedback kind; on this
 //                          platform it maps the kind onto the three feedback
-//                          constants of AndroidHapticFeedback
+//                          constants of AndroidHapticFeedback (a desktop has
+//                          nothing to vibrate: a debug line of the logger)
 //   DeviceDisplay          scale factor (dots per inch / 160), status bar
 //   EmailHelper            opens a prepared "mailto:" address
 //   NativeReviewRequest    the in-app review prompt (nothing here)
@@ -48,20 +49,26 @@ class HapticFeedback : public engine::Component {
 };
 
 struct DeviceDisplay {
-  // Dots per inch / 160; 0 when the density is unknown.
+  // The window's display: dots per inch / 160; 1 when the density is unknown
+  // (no window).
   static float scaleFactor();
   static int statusBarHeightInPixels() { return 0; }
 };
 
 struct EmailHelper {
   // Opens "mailto:{email}" with "subject=" and "body=" query parts for the
-  // non-empty ones.
+  // non-empty ones, each part percent-encoded, through Links (the desktop's
+  // mail program).
   static void SendEmail(const std::string& email, const std::string& subject, const std::string& body);
   static std::string BuildMailto(const std::string& email, const std::string& subject, const std::string& body);
   // Form encoding of the UTF-8 bytes, then spaces as %20 instead of '+'.
   static std::string EscapeURL(const std::string& url);
+  // The address part: percent-encoded except letters, digits, "-._~" and '@'.
+  static std::string EscapeAddress(const std::string& email);
 };
 
+// The in-app review prompt of a phone's store; nothing here (the store-review
+// request of the mobile services opens the store page instead).
 struct NativeReviewRequest {
   static void RequestReview() {}
 };

@@ -5,6 +5,7 @@
 
 #include "core/qgame.h"
 #include "engine/files.h"
+#include "engine/gui.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
@@ -15,6 +16,7 @@
 #include "host/replay_preview.h"
 #include "platform/giphy_upload.h"
 #include "platform/mobile_services.h"
+#include "platform/store_review.h"
 
 namespace didovi {
 
@@ -69,6 +71,16 @@ void EngineManager::DebugOut(const std::string& s) {
 }
 
 // ============================================================================
+// Debug overlay
+// ============================================================================
+
+void EngineManager::OnOverlayDraw() {
+  if (!debug_overlay) return;
+  engine::Gui::label.textColor = {1, 0, 0, 1};
+  for (const std::string& line : debug_strings) engine::Gui::Label(line);
+}
+
+// ============================================================================
 // Start-up
 // ============================================================================
 
@@ -81,6 +93,7 @@ bool EngineManager::Fail(const std::string& message) {
 void EngineManager::OnCreated() {
   Corvix::Application::OnCreated();
   if (!MobileServices::IsInitialized()) MobileServices::Init();
+  StoreReview::SetStorePage(QGame::STORE_PAGE_URL);  // what a review request opens on the desktop
   if (!StartGame()) return;
   engine::Screen::sleepTimeout = settings.sleep_timeout;
 }

@@ -18,6 +18,9 @@
 // both set the controller's focus counter to 5 and save; gaining focus sets
 // the counter without saving; quitting saves.
 //
+// The overlay step draws the 15 debug lines (DebugOut pushes a line in at
+// the top) as red labels of the engine's overlay while debug_overlay is set.
+//
 // The scene objects it needs ("AudioLayer", "Main Camera", four layer
 // objects, a box collider on its own object) are checked at creation: a
 // missing one stops start-up with a clear message in startup_error.
@@ -97,6 +100,8 @@ class EngineManager : public Corvix::Application {
   void OnPauseChange(bool paused) override;  // pause and resume alike
   void OnFocusChange(bool focus) override;
   void OnQuitting() override;
+  // While debug_overlay is set: the debug lines as red labels, top to bottom.
+  void OnOverlayDraw() override;
 
   // ---- replay recorder (engine_manager_gif.cpp) ----
   // Recording starts when the player releases a block and keeps rolling;

@@ -1,7 +1,5 @@
-// haptics.cpp - the desktop's haptic feedback: logged only (see haptics.h).
+// haptics.cpp - the desktop's haptic feedback: nothing to perform (see haptics.h).
 #include "platform/haptics.h"
-
-#include "engine/log.h"
 
 namespace didovi {
 
@@ -13,8 +11,7 @@ int g_count = 0;
 bool Haptics::Perform(const std::string& constant_name) {
   g_last = constant_name;
   ++g_count;
-  engine::log::Info("Haptic feedback: " + constant_name + " (no haptics on this device)");
-  return false;
+  return false;  // the caller logs it as a debug line
 }
 
 const std::string& Haptics::last_constant() { return g_last; }

@@ -2,7 +2,8 @@
 //
 // A phone performs the named feedback constant on the game's view
 // ("VIRTUAL_KEY", "KEYBOARD_TAP", "LONG_PRESS"). A desktop has nothing to
-// vibrate: the request is logged and remembered for tests.
+// vibrate: the request is only remembered for tests, and Perform says false
+// so the caller can write its debug line.
 #pragma once
 #include <string>
 

@@ -1,5 +1,7 @@
+// links.cpp - the one opener of the game's addresses (see links.h).
 #include "platform/links.h"
 
+#include "engine/desktop.h"
 #include "engine/log.h"
 
 namespace didovi {
@@ -9,10 +11,19 @@ std::string g_last;
 int g_count = 0;
 }  // namespace
 
+bool Links::IsOpenable(const std::string& url) {
+  return engine::HasUrlScheme(url, "http") || engine::HasUrlScheme(url, "https") ||
+         engine::HasUrlScheme(url, "mailto");
+}
+
 void Links::Open(const std::string& url) {
+  if (!IsOpenable(url)) {
+    engine::log::Error("Open link: \"" + url + "\" is no http, https or mailto address; nothing is opened");
+    return;
+  }
   g_last = url;
   ++g_count;
-  engine::log::Info("Open link: " + url);
+  engine::Desktop::OpenUrl(url);  // logs what it opened, or that there is no desktop here
 }
 
 const std::string& Links::last_opened() { return g_last; }

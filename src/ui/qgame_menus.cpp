@@ -132,6 +132,7 @@ void QGame::MainMenuUpdate() {
           gameplay_state = GameplayState::INIT;
           gameplay_timer = -0.5f;
           speed_mode = true;
+          prev_td = 0;  // the move-timer bar starts empty
           ui_front->DestroyAll();
           AudioPlaySelect();
           break;

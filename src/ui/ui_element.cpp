@@ -68,6 +68,15 @@ void UIElement::Update() {
   }
 }
 
+void UIElement::PostInitialize() {
+  if (type == UIElementType::COMBO_POPUP) fade_speed = 4;
+}
+
+void UIElement::FadeAndDie() {
+  fade_in = false;
+  fade_die = true;
+}
+
 namespace {
 float Ease(float alpha) {
   const float k = std::clamp(1 - alpha, 0.0f, 1.0f);
@@ -144,6 +153,15 @@ void UIElement::DrawStringSmallShadow(std::string_view s, Vec2 pos, float scale,
   DrawStringSmall(s, pos, scale, align, c, alpha_mod);
 }
 
+void UIElement::DrawStringLargeShadow(std::string_view s, Vec2 pos, float scale, StringOffset align,
+                                      const Color& c, float alpha_mod) {
+  const Color& k = game->C_black;
+  const Vec2 p{pos.x + 2 * STRING_OFFSETX * scale + SHADOW_OFF_LARGE.x * scale,
+               pos.y + 2 * STRING_OFFSETY * scale + SHADOW_OFF_LARGE.y * scale};
+  AlignedString(*game, s, p, LARGE_STRING * scale, align, {k.r, k.g, k.b, alpha * (alpha * alpha_mod) * SHADOW_ALPHA});
+  DrawStringLarge(s, pos, scale, align, c, alpha_mod);
+}
+
 // ============================================================================
 // Boxes, panels and title strips
 // ============================================================================
@@ -154,6 +172,15 @@ void UIElement::DrawWideBox(Vec2 pos, float w, float h, const Color& c, float a,
 
 void UIElement::DrawOutlineBackdrop(Vec2 pos, float h, float middle, const Color& c, int thickness) {
   game->DrawQuadBarHorizontal(pos, h, h, middle, {c.r, c.g, c.b, alpha}, thickness + 2);
+}
+
+void UIElement::DrawSimpleBackdrop(Vec2 pos, float h, float middle, const Color& c) {
+  game->DrawQuadBarHorizontal(pos, h - 5, h - 5, middle, {c.r, c.g, c.b, alpha * 0.8f}, BOX_SOLID1);
+}
+
+void UIElement::DrawBackdrop(Vec2 pos, float h, float middle, const Color& c, const Color& c2) {
+  DrawSimpleBackdrop(pos, h, middle, c);
+  game->DrawQuadBarHorizontal(pos, h, h, middle, {c2.r, c2.g, c2.b, alpha}, BOX_OUTLINE2);
 }
 
 void UIElement::DrawPanel(Vec2 pos, float c, float w, float h) {
@@ -180,6 +207,24 @@ void UIElement::DrawTitleMedium(Vec2 pos, std::string_view s1, std::string_view 
   DrawWideBox(pos, SCREEN_W, 20, game->C_gray7, alpha * 0.9f, BOX_OUTLINE2);
   DrawStringSmall(s1, pos, scale, StringOffset::CENTER, game->C_hi3, 1);
   if (!s2.empty()) DrawTitleSmall2({pos.x, pos.y - 37}, s2, false);
+}
+
+void UIElement::DrawMinorHeader(Vec2 pos, std::string_view s) {
+  DrawWideBox({pos.x, pos.y - 16}, SCREEN_W, 1, game->C_gray7, alpha, BOX_SOLID1);
+  DrawWideBox(pos, SCREEN_W, 13, game->C_gray5, alpha, BOX_SOLID2);
+  DrawWideBox({pos.x, pos.y + 16}, SCREEN_W, 1, game->C_gray7, alpha, BOX_SOLID1);
+  DrawStringSmall(s, pos, 0.5f, StringOffset::CENTER, game->C_gray9, alpha);
+}
+
+void UIElement::DrawTitleLarge(Vec2 pos, std::string_view s1, std::string_view s2, float scale) {
+  DrawWideBox(pos, SCREEN_W, 30, game->C_gray9, alpha * 0.8f, BOX_SOLID0);
+  DrawWideBox(pos, SCREEN_W, 30, game->C_gray7, alpha * 0.9f, BOX_OUTLINE2);
+  if (s2.empty()) {
+    DrawStringLargeShadow(s1, pos, scale, StringOffset::CENTER, game->C_hi3, 1);
+    return;
+  }
+  DrawStringLargeShadow(s1, {pos.x - 230, pos.y}, scale, StringOffset::LEFT, game->C_hi3, 1);
+  DrawStringLargeShadow(s2, {pos.x + 230, pos.y}, scale, StringOffset::RIGHT, game->C_hi3, 1);
 }
 
 void UIElement::DrawTitleSmallBright(Vec2 pos, std::string_view s) {

@@ -87,6 +87,10 @@ class UIElement {
   void Draw();
   float Appear() const;
   float AppearRev() const;
+  // After creation: a combo popup fades at twice the usual speed.
+  void PostInitialize();
+  // Starts the fade-out; the slot is freed one update after alpha reaches 0.
+  void FadeAndDie();
 
   // ==== Text and boxes (ui_element.cpp) ====
   void SetFont(int n);
@@ -96,9 +100,21 @@ class UIElement {
                        const engine::Color& c, float alpha_mod);
   void DrawStringSmallShadow(std::string_view s, engine::Vec2 pos, float scale, StringOffset align,
                              const engine::Color& c, float alpha_mod);
+  // The large text over a black shadow moved by (2, 2) x scale.
+  void DrawStringLargeShadow(std::string_view s, engine::Vec2 pos, float scale, StringOffset align,
+                             const engine::Color& c, float alpha_mod);
   // A horizontal bar with caps h x h and a middle piece 2w long ("a box w x h").
   void DrawWideBox(engine::Vec2 pos, float w, float h, const engine::Color& c, float a, int sprite);
   void DrawOutlineBackdrop(engine::Vec2 pos, float h, float middle, const engine::Color& c, int thickness);
+  // A solid bar with caps h - 5 in c at alpha x 0.8; DrawBackdrop lays an
+  // outline bar with caps h in c2 over it.
+  void DrawSimpleBackdrop(engine::Vec2 pos, float h, float middle, const engine::Color& c);
+  void DrawBackdrop(engine::Vec2 pos, float h, float middle, const engine::Color& c, const engine::Color& c2);
+  // A thin full-width strip between two lines, with a centred small label.
+  void DrawMinorHeader(engine::Vec2 pos, std::string_view s);
+  // A full-width title strip: s1 centred in large shadowed text, or, with
+  // s2, s1 at the left and s2 at the right.
+  void DrawTitleLarge(engine::Vec2 pos, std::string_view s1, std::string_view s2, float scale);
   void DrawTitleMedium(engine::Vec2 pos, std::string_view s1, std::string_view s2, float scale);
   void DrawTitleSmall2(engine::Vec2 pos, std::string_view s, bool highlight);
   void DrawTitleSmall(engine::Vec2 pos, std::string_view s, bool highlight);
@@ -117,6 +133,8 @@ class UIElement {
   void SelectAndDrawXItem(engine::Vec2 pos, int id, bool greyed);
   void SelectAndDrawMiniItem(std::string_view s, engine::Vec2 pos, int id, bool greyed, bool large, bool fat);
   void SelectAndDrawScaleOptionItem(std::string_view s, engine::Vec2 pos, int id, int level);
+  void SelectAndDrawColorItem(engine::Vec2 pos, int id, const engine::Color& c1, const engine::Color& c2, bool greyed,
+                              bool active);
   void DrawSmallItem(std::string_view s, engine::Vec2 pos, bool selected, bool greyed, bool left_align);
   void DrawLargeItem(std::string_view s, engine::Vec2 pos, bool selected, bool greyed);
   void DrawBlankItem(std::string_view s, engine::Vec2 pos, bool selected, bool greyed);

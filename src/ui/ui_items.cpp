@@ -106,6 +106,11 @@ void UIElement::SelectAndDrawScaleOptionItem(std::string_view s, Vec2 pos, int i
   g.DrawQuadUI(knob, 17, 17, g.C_white, alpha, BOX_SOLID1);
 }
 
+void UIElement::SelectAndDrawColorItem(Vec2 pos, int id, const Color& c1, const Color& c2, bool greyed, bool active) {
+  if (!greyed && !fade_die) TestMouseInRect(pos, 28, 30, id);
+  DrawColorItem(pos, c1, c2, id == game->menu_selection, greyed, active);
+}
+
 // ============================================================================
 // Drawing halves
 // ============================================================================

@@ -1,8 +1,12 @@
 // Static helpers: number text and angles.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/qgame.h"
 #include "core/qglobal.h"
+#include "draw/color_util.h"
+#include "support/scripted_random.h"
 
 namespace didovi {
 namespace {
@@ -56,6 +60,69 @@ TEST(Helpers, AnglesAndVectors) {
   EXPECT_FLOAT_EQ(QGlobal::NearestStep(0.5f, 0, 1, 3), 0) << "a tie takes the lower step";
   EXPECT_FLOAT_EQ(QUtility::SnapValue(-2.5f, 1), -3);
   EXPECT_FLOAT_EQ(QGame::WeightedAverage(2, 4, 0.25f), 2.5f);
+}
+
+TEST(Helpers, TriangularSumHoldsForEveryInt) {
+  const struct {
+    int n;
+    int64_t want;
+  } cases[] = {
+      {INT32_MIN, 0}, {-1, 0}, {0, 0}, {1, 1}, {2, 3}, {4, 10},
+      {46341, 1073767311},  // past the largest sum an int holds
+      {INT32_MAX, 2305843008139952128},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QGlobal::TriangularSum(c.n), c.want) << c.n;
+}
+
+TEST(Helpers, SkewTowardsIncrementPullsTowardTheNearestMultiple) {
+  const struct {
+    float inc, amt, want;
+  } cases[] = {
+      {1, 2, 2},              // on a multiple
+      {1, 2.5f, 2.5f},        // half-way: itself (snapped to 3, eased all the way back)
+      {1, 2.25f, 2.009515f},  // a quarter: t = 0.5, eased at 0.125
+      {1, -2.25f, -2.009515f},
+      {0.5f, 1.125f, 1.0047575f},
+      {1, 2.75f, 2.990485f},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(QUtility::SkewTowardsIncrement(c.inc, c.amt), c.want, 2e-6f) << c.amt;
+}
+
+TEST(Helpers, HSBToStringShowsHueSaturationBrightness) {
+  EXPECT_EQ(QGlobal::HSBToString({1, 0, 0, 1}), "0.00, 1.00, 1.00");
+  EXPECT_EQ(QGlobal::HSBToString({0.5f, 1, 0, 1}), "0.25, 1.00, 1.00");
+  EXPECT_EQ(QGlobal::HSBToString({0, 0, 0.5f, 0.2f}), "0.66, 1.00, 0.50");
+  EXPECT_EQ(QGlobal::HSBToString({0.5f, 0.5f, 0.5f, 1}), "0.00, 0.00, 0.50");
+}
+
+TEST(Helpers, AdjustBrightnessOnlyDarkens) {
+  const Color32 c{200, 101, 50, 128};
+  const struct {
+    float brightness;
+    Color32 want;
+  } cases[] = {
+      {0.5f, {100, 50, 25, 128}},  // truncated, alpha kept
+      {0.333f, {66, 33, 16, 128}},
+      {0, {0, 0, 0, 128}},
+      {-2, {0, 0, 0, 128}},  // below 0 counts as 0
+      {1, c},
+      {3, c},
+      {std::numeric_limits<float>::quiet_NaN(), c},
+  };
+  for (const auto& k : cases) {
+    const Color32 got = QGame::AdjustBrightness(c, k.brightness);
+    EXPECT_EQ(got, k.want) << k.brightness << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b) << " "
+                           << int(got.a);
+  }
+}
+
+TEST(Helpers, RandomByteRangeAsksForMinToMaxExcluded) {
+  test::ScriptedRandom script;
+  script.ints = {7, 254};
+  test::RandomGuard guard(&script);
+  EXPECT_EQ(QGame::RandomByteRange(5, 10), 7);
+  EXPECT_EQ(QGame::RandomByteRange(0, 255), 254);
+  EXPECT_EQ(script.log, (std::vector<std::string>{"i 5 10", "i 0 255"}));
 }
 
 }  // namespace

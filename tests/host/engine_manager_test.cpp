@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/qgame.h"
+#include "engine/gui.h"
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "host/engine_audio_layer.h"
@@ -57,6 +58,31 @@ TEST_F(EngineManagerTest, BuildsInOrderCameraBeforeControllerAndLayersOnQueues01
   EXPECT_EQ(engine::Screen::sleepTimeout, 180);
   EXPECT_EQ(engine::Time::targetFrameRate, 60);
   EXPECT_FLOAT_EQ(EngineManager::ratio, 540.0f / 960.0f);
+}
+
+TEST_F(EngineManagerTest, OverlayDrawsTheFifteenDebugLinesInRedTopToBottom) {
+  ASSERT_NE(Build(), nullptr);
+  RunFrames(2);
+  auto labels = engine::Gui::Labels();
+  ASSERT_EQ(labels.size(), 15u) << "one set a frame";
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(labels[i].text, "");
+    EXPECT_EQ(labels[i].color, (engine::Color{1, 0, 0, 1}));
+    if (i > 0) EXPECT_GT(labels[i].rect.y, labels[i - 1].rect.y);
+  }
+
+  EngineManager::DebugOut("first");
+  EngineManager::DebugOut("second");
+  RunFrames(1);
+  labels = engine::Gui::Labels();
+  ASSERT_EQ(labels.size(), 15u);
+  EXPECT_EQ(labels[0].text, "second");
+  EXPECT_EQ(labels[1].text, "first");
+  EXPECT_EQ(labels[2].text, "");
+
+  EngineManager::debug_overlay = false;
+  RunFrames(1);
+  EXPECT_TRUE(engine::Gui::Labels().empty());
 }
 
 TEST_F(EngineManagerTest, QualityLevelPicksAtlasAndLayerZeroCapacity) {

@@ -70,9 +70,16 @@ TEST(PrefsKill, AKillAtAnyMomentLeavesAPreferenceFileThatLoadsAndKeepsTheFirstSt
     const bool written_before = fs::exists(prefs);
     const pid_t pid = StartGame(dir, dir / "script.txt");
     ASSERT_GT(pid, 0);
-    // Odd runs wait for the file first, so every kill of those comes after the first write.
+    // Odd runs wait until the first frame has written the file (its session
+    // end time is there), so every kill of those comes after it, however
+    // slowly a loaded machine starts the program.
     if (run % 2 == 1) {
-      for (int i = 0; i < 500 && !fs::exists(prefs); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      auto first_frame_written = [&] {
+        std::ifstream in(prefs);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("\"SessionEndTime\"") != std::string::npos;
+      };
+      for (int i = 0; i < 1000 && !first_frame_written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(rng)));
     ::kill(pid, SIGKILL);

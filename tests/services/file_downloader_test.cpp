@@ -1,5 +1,8 @@
-// The file downloader against a loopback server: the cache path, the limit
-// of three transfers, shared and failed transfers, textures.
+// The file downloader against a loopback server: the cache path, only web
+// addresses fetched, the limit of three transfers, shared transfers, failed
+// ones (an error status, a dropped connection, no server, a cache that cannot
+// be written) completing their callers without a path and caching nothing,
+// textures from PNG and JPEG.
 #include "services/storage/file_downloader.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "support/image_bytes.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 
@@ -22,22 +26,19 @@ namespace {
 
 using Corvix::FileDownloader;
 
-// A tiny valid PNG: 3 x 2 pixels, RGBA.
-std::string PngBytes() {
-  static const unsigned char png[] = {
-      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66, 0x1a, 0x00, 0x00, 0x00,
-      0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x86, 0x19, 0x90, 0x39, 0x00,
-      0x9b, 0x7e, 0x0b, 0xf5, 0x72, 0xb0, 0xb9, 0x3c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
-      0x60, 0x82};
-  return std::string(reinterpret_cast<const char*>(png), sizeof png);
-}
+using didovi::test::Rgb;
+using PathTask = engine::Task<std::optional<std::string>>;
+constexpr Rgb kRed{230, 20, 20};
+constexpr Rgb kBlue{20, 20, 230};
 
 class FileDownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = didovi::test::MakeTempDir("downloader");
-    engine::log::SetHook([](engine::log::Level, std::string_view) {});
+    engine::log::SetHook([this](engine::log::Level, std::string_view m) {
+      std::lock_guard<std::mutex> lock(mu_);
+      log_.emplace_back(m);
+    });
     engine::EngineConfig c;
     c.headless = true;
     c.fixed_step = false;  // transfers take real time
@@ -60,8 +61,21 @@ class FileDownloaderTest : public ::testing::Test {
       res.status = 404;
       res.set_content("not here", "text/plain");
     });
+    // Sends the headers and a little of the body, then closes the connection.
+    server_.server.Get("/dropped", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+        sink.write("partial", 7);
+        return false;
+      });
+    });
     server_.server.Get("/img/a.png", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(PngBytes(), "image/png");
+      res.set_content(didovi::test::PngBytes(3, 2, kRed, kBlue), "image/png");
+    });
+    server_.server.Get("/img/b.jpg", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(didovi::test::JpegBytes(16, 8, kRed, kBlue), "image/jpeg");
+    });
+    server_.server.Get("/img/not_an_image.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html>hello</html>", "text/html");
     });
     ASSERT_TRUE(server_.Start());
   }
@@ -96,6 +110,21 @@ class FileDownloaderTest : public ::testing::Test {
     std::lock_guard<std::mutex> lock(mu_);
     return hits_;
   }
+  int LinesWith(const std::string& part) {
+    std::lock_guard<std::mutex> lock(mu_);
+    int n = 0;
+    for (const std::string& l : log_) n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // The files in the cache folder (none when it does not exist).
+  int CachedFiles() {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator(FileDownloader::Instance().DownloadPath, ec);
+         !ec && it != std::filesystem::directory_iterator(); ++it)
+      ++n;
+    return n;
+  }
 
   std::filesystem::path dir_;
   testsupport::LoopbackServer server_;
@@ -103,6 +132,7 @@ class FileDownloaderTest : public ::testing::Test {
   std::condition_variable cv_;
   bool released_ = false;
   int hits_ = 0, running_ = 0, max_running_ = 0;
+  std::vector<std::string> log_;
 };
 
 TEST_F(FileDownloaderTest, CachePathIsTheUrlWithItsExtension) {
@@ -116,12 +146,26 @@ TEST_F(FileDownloaderTest, CachePathIsTheUrlWithItsExtension) {
   EXPECT_FALSE(d.RemoveFromCache("http://h.com/never"));
 }
 
-TEST_F(FileDownloaderTest, ALocalPathIsReturnedWithoutATransfer) {
+// A URL from outside never names a local file: no "file:" address, no bare
+// path, no other scheme; each gives no path at once with one log line.
+TEST_F(FileDownloaderTest, OnlyWebAddressesAreFetched) {
+  const std::string local = dir_.string() + "/secret.txt";
+  std::ofstream(local) << "local data";
+  const std::string cases[] = {local, "file://" + local, "FILE:" + local, "ftp://127.0.0.1/x", "secret.txt", ""};
   FileDownloader& d = FileDownloader::Instance();
-  auto t = d.DownloadFile("/tmp/some/file.txt");
-  ASSERT_TRUE(t.done());
-  EXPECT_EQ(*const_cast<engine::Task<std::optional<std::string>>&>(t).await_resume(), "/tmp/some/file.txt");
+  for (const std::string& url : cases) {
+    SCOPED_TRACE(url);
+    const int before = LinesWith("no http or https address");
+    PathTask t = d.DownloadFile(url);
+    ASSERT_TRUE(t.done());
+    EXPECT_FALSE(t.await_resume().has_value());
+    EXPECT_EQ(LinesWith("no http or https address"), before + 1);
+  }
+  auto tex = d.DownloadTexture("file://" + local);
+  RunUntilDone(tex);
+  EXPECT_EQ(tex.await_resume(), nullptr);
   EXPECT_EQ(d.transfersStarted(), 0);
+  EXPECT_EQ(CachedFiles(), 0);
 }
 
 TEST_F(FileDownloaderTest, AtMostThreeTransfersRunAndTheRestFollowAsSlotsFree) {
@@ -148,13 +192,25 @@ TEST_F(FileDownloaderTest, AtMostThreeTransfersRunAndTheRestFollowAsSlotsFree) {
 TEST_F(FileDownloaderTest, CallersOfOneUrlShareOneTransfer) {
   FileDownloader& d = FileDownloader::Instance();
   Release();
-  auto a = d.DownloadFile(server_.Url("/files/shared"));
+  std::vector<float> progress;
+  auto a = d.DownloadFile(server_.Url("/files/shared"), [&](float p) { progress.push_back(p); });
   auto b = d.DownloadFile(server_.Url("/files/shared"));
   RunUntilDone(a);
   RunUntilDone(b);
   EXPECT_EQ(Hits(), 1);
-  EXPECT_EQ(a.await_resume(), b.await_resume());
+  std::optional<std::string> path = a.await_resume();
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path, b.await_resume());
+  EXPECT_EQ(*path, d.LocalFilenameForUrl(server_.Url("/files/shared")));
   EXPECT_TRUE(d.FileAlreadyDownloaded(server_.Url("/files/shared")));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+
+  // A second call reads the cache at once.
+  auto again = d.DownloadFile(server_.Url("/files/shared"));
+  ASSERT_TRUE(again.done());
+  EXPECT_EQ(again.await_resume(), path);
+  EXPECT_EQ(d.transfersStarted(), 1);
 
   // A later run finds the file in the cache.
   FileDownloader::ResetStatics();
@@ -164,28 +220,79 @@ TEST_F(FileDownloaderTest, CallersOfOneUrlShareOneTransfer) {
   EXPECT_TRUE(c.await_resume().has_value());
 }
 
-TEST_F(FileDownloaderTest, AFailedTransferStaysFailedAndAnErrorStatusIsCached) {
+// An error status, a connection dropped half-way and no server at all:
+// every caller of each URL gets no path, nothing enters the cache, the URL
+// stays failed for the run, and the three slots are free again for a fourth
+// download.
+TEST_F(FileDownloaderTest, FailuresCompleteTheirCallersWithoutAPathAndFreeTheirSlots) {
+  Release();
   FileDownloader& d = FileDownloader::Instance();
-  const std::string refused = "http://127.0.0.1:1/nothing.png";
-  auto t1 = d.DownloadTexture(refused);
-  auto t2 = d.DownloadTexture(refused);
-  RunUntilDone(t1);
-  RunUntilDone(t2);
-  EXPECT_EQ(t1.await_resume(), nullptr);
-  EXPECT_EQ(t2.await_resume(), nullptr);
+  const std::string urls[] = {server_.Url("/missing"), server_.Url("/dropped"), "http://127.0.0.1:1/nothing.png"};
+  std::vector<PathTask> files;
+  std::vector<engine::Task<std::shared_ptr<engine::Texture>>> textures;
+  for (const std::string& url : urls) {
+    files.push_back(d.DownloadFile(url));
+    textures.push_back(d.DownloadTexture(url));
+  }
+  EXPECT_EQ(d.activeCount(), 3u);
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(urls[i]);
+    RunUntilDone(files[i]);
+    RunUntilDone(textures[i]);
+    ASSERT_TRUE(files[i].done() && textures[i].done());
+    EXPECT_FALSE(files[i].await_resume().has_value());
+    EXPECT_EQ(textures[i].await_resume(), nullptr);
+    EXPECT_FALSE(d.FileAlreadyDownloaded(urls[i]));
+  }
+  EXPECT_EQ(LinesWith("answered HTTP 404"), 1);
+  EXPECT_EQ(LinesWith("failed: "), 2);  // the dropped connection and the refused one
+  EXPECT_EQ(CachedFiles(), 0);
+  EXPECT_EQ(d.activeCount(), 0u);
   const int started = d.transfersStarted();
-  auto again = d.DownloadFile(refused);
-  RunUntilDone(again);
-  EXPECT_FALSE(again.await_resume().has_value());
-  EXPECT_EQ(d.transfersStarted(), started);  // no second transfer
+  EXPECT_EQ(started, 3);
 
-  auto missing = d.DownloadFile(server_.Url("/missing"));
-  RunUntilDone(missing);
-  std::optional<std::string> path = missing.await_resume();
+  auto fourth = d.DownloadFile(server_.Url("/files/fourth"));
+  RunUntilDone(fourth);
+  ASSERT_TRUE(fourth.done());
+  EXPECT_TRUE(fourth.await_resume().has_value());
+
+  for (const std::string& url : urls) {
+    auto again = d.DownloadFile(url);
+    ASSERT_TRUE(again.done());  // failed for the rest of the run: no new transfer
+    EXPECT_FALSE(again.await_resume().has_value());
+  }
+  EXPECT_EQ(d.transfersStarted(), started + 1);
+}
+
+// A cache that cannot be written: the callers get no path with an error
+// line, the slot is freed, and a later call tries again.
+TEST_F(FileDownloaderTest, ACacheThatCannotBeWrittenGivesNoPathAndIsTriedAgain) {
+  Release();
+  FileDownloader& d = FileDownloader::Instance();
+  const std::string blocker = dir_.string() + "/blocker";
+  std::ofstream(blocker) << "a file where the cache folder should be";
+  const std::string folder = d.DownloadPath;
+  d.DownloadPath = blocker + "/FileDownloader";
+  const std::string url = server_.Url("/files/later");
+  auto a = d.DownloadFile(url);
+  auto b = d.DownloadFile(url);
+  RunUntilDone(a);
+  RunUntilDone(b);
+  ASSERT_TRUE(a.done() && b.done());
+  EXPECT_FALSE(a.await_resume().has_value());
+  EXPECT_FALSE(b.await_resume().has_value());
+  EXPECT_EQ(LinesWith("cannot be written"), 1);
+  EXPECT_EQ(d.activeCount(), 0u);
+
+  d.DownloadPath = folder;
+  auto c = d.DownloadFile(url);
+  RunUntilDone(c);
+  std::optional<std::string> path = c.await_resume();
   ASSERT_TRUE(path);
   std::string text;
   ASSERT_TRUE(engine::Files::ReadAll(*path, text));
-  EXPECT_EQ(text, "not here");
+  EXPECT_EQ(text, "body of later");
+  EXPECT_EQ(Hits(), 2);
 }
 
 TEST_F(FileDownloaderTest, TexturesAndSpritesComeFromTheImageAndStayUntilRemoved) {
@@ -206,6 +313,28 @@ TEST_F(FileDownloaderTest, TexturesAndSpritesComeFromTheImageAndStayUntilRemoved
   EXPECT_EQ(again.await_resume(), sprite->texture);  // from memory
   EXPECT_TRUE(d.RemoveFromCache(url));
   EXPECT_FALSE(d.RemoveFromCache(url));
+
+  // Once removed, the texture is made again from the cached file.
+  auto fresh = d.DownloadTexture(url);
+  RunUntilDone(fresh);
+  ASSERT_TRUE(fresh.await_resume());
+  EXPECT_NE(fresh.await_resume(), sprite->texture);
+  EXPECT_EQ(d.transfersStarted(), 1);
+}
+
+TEST_F(FileDownloaderTest, AJpegBecomesATextureAndOtherFilesGiveNone) {
+  FileDownloader& d = FileDownloader::Instance();
+  auto jpeg = d.DownloadTexture(server_.Url("/img/b.jpg"));
+  auto other = d.DownloadTexture(server_.Url("/img/not_an_image.png"));
+  RunUntilDone(jpeg);
+  RunUntilDone(other);
+  std::shared_ptr<engine::Texture> tex = jpeg.await_resume();
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width, 16);
+  EXPECT_EQ(tex->height, 8);
+  EXPECT_EQ(tex->name, server_.Url("/img/b.jpg"));
+  EXPECT_EQ(other.await_resume(), nullptr);
+  EXPECT_EQ(LinesWith("neither a PNG nor a JPEG"), 1);
 }
 
 }  // namespace

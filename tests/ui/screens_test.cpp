@@ -99,6 +99,19 @@ TEST_F(ScreensTest, PlayStartsAGameAfterTheInterstitial) {
   EXPECT_EQ(game->advance_score, 0);
 }
 
+TEST_F(ScreensTest, SpeedGameItemStartsASpeedGameWithAnEmptyTimerBar) {
+  Enter(GameState::GS_MAIN_MENU);
+  ASSERT_TRUE(UntilShown(UIElementType::MAIN_MENU));
+  game->prev_td = 0.7f;  // the bar as the last speed game left it
+  game->advance_score = 7;
+  Press(1);
+  EXPECT_EQ(game->next_game_state, GameState::GS_GAMEPLAY);
+  EXPECT_EQ(game->gameplay_state, GameplayState::INIT);
+  EXPECT_TRUE(game->speed_mode);
+  EXPECT_EQ(game->advance_score, 0);
+  EXPECT_FLOAT_EQ(game->prev_td, 0);
+}
+
 TEST_F(ScreensTest, QuitDialogOpensOverTheMenuAndNoKeepsTheMenu) {
   Enter(GameState::GS_MAIN_MENU);
   ASSERT_TRUE(UntilShown(UIElementType::MAIN_MENU));

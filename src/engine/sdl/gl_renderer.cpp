@@ -39,7 +39,16 @@ void main() {
 
 constexpr int kMeshIdleFrames = 600;  // about ten seconds undrawn frees a mesh's buffers
 
-GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
+// Copies `height` rows of `row_bytes` from src to dst in reverse order.
+void FlipRows(const uint8_t* src, uint8_t* dst, int row_bytes, int height) {
+  for (int y = 0; y < height; ++y)
+    std::memcpy(dst + static_cast<size_t>(y) * row_bytes, src + static_cast<size_t>(height - 1 - y) * row_bytes,
+                row_bytes);
+}
+
+}  // namespace
+
+uint32_t CompileShader(uint32_t kind, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -54,15 +63,6 @@ GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
   }
   return s;
 }
-
-// Copies `height` rows of `row_bytes` from src to dst in reverse order.
-void FlipRows(const uint8_t* src, uint8_t* dst, int row_bytes, int height) {
-  for (int y = 0; y < height; ++y)
-    std::memcpy(dst + static_cast<size_t>(y) * row_bytes, src + static_cast<size_t>(height - 1 - y) * row_bytes,
-                row_bytes);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Set-up

@@ -42,6 +42,9 @@
 
 namespace engine::sdl {
 
+// Compiles one shader of `kind`; 0, with the reason in *error, when it fails.
+uint32_t CompileShader(uint32_t kind, const char* source, std::string* error);
+
 class GlRenderer {
  public:
   bool Init(std::string* error);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #ifdef __unix__
@@ -18,6 +19,7 @@
 #include "engine/screen.h"
 #include "engine/time.h"
 #include "engine/sdl/gl_renderer.h"
+#include "engine/sdl/overlay_painter.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_input.h"
 
@@ -32,6 +34,7 @@ class SdlBackend final : public Backend {
   void Shutdown() override;
   void PollEvents(std::vector<AppEvent>& events) override;
   void Render(const Camera* camera, const std::vector<MeshRenderer*>& sorted) override;
+  void PaintOverlay(std::span<const GuiLabel> labels) override;
   void ServeCaptures() override;
   void Present(int target_fps) override;
   bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) override;
@@ -44,6 +47,7 @@ class SdlBackend final : public Backend {
  private:
   bool Fail(std::string* error, const std::string& what);
   void UpdateMapping();
+  float WindowDisplayDpi() const;
   void HoldFrameRate(int target_fps);
   void CollectPictures();
   void StartPictures();
@@ -52,6 +56,7 @@ class SdlBackend final : public Backend {
   SDL_GLContext context_ = nullptr;
   bool sdl_up_ = false;
   sdl::GlRenderer renderer_;
+  sdl::OverlayPainter overlay_;
   sdl::SdlAudioDevice audio_;
   // Without a device: the engine's virtual-time device, as headless runs use.
   std::unique_ptr<AudioDevice> virtual_audio_ = CreateVirtualAudioDevice();
@@ -159,10 +164,9 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
     Shutdown();
     return false;
   }
+  overlay_.Init(DIDOVI_OVERLAY_FONT);  // without it the labels are not painted (logged)
 
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0) dpi = 0;
-  Screen::Set(w, h, dpi);
+  Screen::Set(w, h, WindowDisplayDpi());
   map_.game_w = w;
   map_.game_h = h;
   UpdateMapping();
@@ -194,6 +198,7 @@ void SdlBackend::Shutdown() {
   audio_.Close();  // voices stay valid; nothing plays any more
   if (context_ != nullptr) {
     SDL_GL_MakeCurrent(window_, context_);
+    overlay_.Shutdown();
     renderer_.Shutdown();
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
@@ -217,6 +222,14 @@ void SdlBackend::UpdateMapping() {
   map_.picture = sdl::Letterbox(map_.game_w, map_.game_h, map_.drawable_w, map_.drawable_h);
 }
 
+// The diagonal dots per inch of the display the window is on; 0 when SDL
+// does not know them.
+float SdlBackend::WindowDisplayDpi() const {
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) != 0) return 0;
+  return std::isfinite(ddpi) && ddpi > 0 ? ddpi : 0;
+}
+
 void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
   if (!sdl_up_) return;
   UpdateMapping();
@@ -226,6 +239,8 @@ void SdlBackend::PollEvents(std::vector<AppEvent>& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) UpdateMapping();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+      Screen::dpi = WindowDisplayDpi();  // moved to another monitor
     if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_in_use_ == &audio_ &&
         e.adevice.which == audio_.device_id())
       audio_.DeviceLost();
@@ -248,6 +263,11 @@ void SdlBackend::Render(const Camera* camera, const std::vector<MeshRenderer*>& 
   if (context_ == nullptr) return;
   renderer_.RenderFrame(camera, sorted, map_.picture, map_.drawable_w, map_.drawable_h);
   frame_live_ = true;
+}
+
+void SdlBackend::PaintOverlay(std::span<const GuiLabel> labels) {
+  if (context_ == nullptr || !frame_live_) return;
+  overlay_.Paint(labels, map_.picture, map_.game_w, map_.game_h);
 }
 
 void SdlBackend::CollectPictures() {

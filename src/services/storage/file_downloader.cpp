@@ -2,8 +2,8 @@
 #include "services/storage/file_downloader.h"
 
 #include <cstdio>
-#include <stdexcept>
 
+#include "engine/desktop.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -17,6 +17,12 @@ std::unique_ptr<FileDownloader> g_instance;
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// Only web addresses are fetched: a URL from outside never names a local
+// file, neither by a "file:" address nor by a bare path.
+bool IsWebUrl(const std::string& url) {
+  return engine::HasUrlScheme(url, "http") || engine::HasUrlScheme(url, "https");
+}
 }  // namespace
 
 FileDownloader& FileDownloader::Instance() {
@@ -47,11 +53,22 @@ bool FileDownloader::FileAlreadyDownloaded(const std::string& url) const {
 
 engine::Task<std::optional<std::string>> FileDownloader::DownloadFile(std::string url, ProgressCallback progress) {
   Log("Downloading " + Quoted(url));
-  if (!url.empty() && url[0] == '/') co_return url;  // a local path already
+  if (!IsWebUrl(url)) {
+    engine::log::Warning("File downloader: " + Quoted(url) + " is no http or https address; nothing is fetched");
+    co_return std::nullopt;
+  }
   const std::string cached = LocalFilenameForUrl(url);
   Log("Cached path is " + Quoted(cached));
   if (engine::Files::Exists(cached)) co_return cached;
   co_return co_await PushFileOntoQueue(std::move(url), std::move(progress));
+}
+
+void FileDownloader::Finish(const std::shared_ptr<FileDownloadTask>& task, std::optional<std::string> path) {
+  if (task->done.IsSet()) return;
+  activeDownloads.erase(task);
+  task->path = std::move(path);
+  task->done.Set();
+  slot_freed_.Set();
 }
 
 engine::Task<std::optional<std::string>> FileDownloader::PushFileOntoQueue(std::string url, ProgressCallback progress) {
@@ -64,6 +81,13 @@ engine::Task<std::optional<std::string>> FileDownloader::PushFileOntoQueue(std::
   auto task = std::make_shared<FileDownloadTask>();
   task->progressCallback = std::move(progress);
   downloadingFiles[url] = task;
+  // However this call ends (an error thrown on the way included), the task's
+  // callers are completed and its slot is freed; a normal end has done so.
+  struct Completer {
+    FileDownloader* owner;
+    std::shared_ptr<FileDownloadTask> task;
+    ~Completer() { owner->Finish(task, std::nullopt); }
+  } completer{this, task};
 
   while (static_cast<int>(activeDownloads.size()) >= MaxConcurrentDownloads) {
     slot_freed_.Reset();
@@ -89,23 +113,27 @@ engine::Task<std::optional<std::string>> FileDownloader::PushFileOntoQueue(std::
   Log("Downloaded " + Quoted(url) + " " + std::to_string(req->response_body.size()) + " bytes in " + secs +
       " seconds");
 
-  auto finish = [&](std::optional<std::string> path) {
-    activeDownloads.erase(task);
-    task->path = std::move(path);
-    task->done.Set();
-    slot_freed_.Set();
-  };
+  // A URL that failed (no answer, or an answer other than 2xx) gives no path
+  // for the rest of the run; its error body never enters the cache.
   if (req->network_error) {
-    finish(std::nullopt);  // stays failed for the rest of the run
+    engine::log::Warning("File downloader: " + Quoted(url) + " failed: " + req->error);
+    Finish(task, std::nullopt);
+    co_return std::nullopt;
+  }
+  if (req->status < 200 || req->status > 299) {
+    engine::log::Warning("File downloader: " + Quoted(url) + " answered HTTP " + std::to_string(req->status) +
+                         "; nothing is cached");
+    Finish(task, std::nullopt);
     co_return std::nullopt;
   }
   const std::string cached = LocalFilenameForUrl(url);
   if (!engine::Files::MakeDirs(DownloadPath) || !engine::Files::WriteAtomic(cached, req->response_body)) {
-    finish(std::nullopt);
+    engine::log::Error("File downloader: the cache file " + Quoted(cached) + " cannot be written");
     downloadingFiles.erase(url);  // a later call may try again once the disk allows
-    throw std::runtime_error("the download cache cannot be written: " + cached);
+    Finish(task, std::nullopt);
+    co_return std::nullopt;
   }
-  finish(cached);
+  Finish(task, cached);
   co_return cached;
 }
 
@@ -128,17 +156,8 @@ engine::Task<std::shared_ptr<engine::Texture>> FileDownloader::DownloadTexture(s
     throw;
   }
   if (path && !path->empty()) {
-    std::unique_ptr<engine::Texture> decoded = engine::Texture::LoadPng(*path);
-    if (decoded) {
-      entry->texture = std::move(decoded);
-    } else {
-      // Handed out as the decoding left it: the small blank texture it started as.
-      auto blank = std::make_shared<engine::Texture>();
-      blank->width = blank->height = 2;
-      blank->pixels.assign(2 * 2 * 4, 0);
-      entry->texture = std::move(blank);
-    }
-    entry->texture->name = url;
+    entry->texture = engine::Texture::LoadImage(*path);  // PNG or JPEG; none (logged) for anything else
+    if (entry->texture) entry->texture->name = url;
   }
   entry->done.Set();
   co_return entry->texture;

@@ -1,19 +1,27 @@
 // file_downloader.h - downloads files into a cache folder, three at a time.
 //
-// FileDownloader::Instance() (created on first use) fetches a URL into the
-// folder "FileDownloader" of the data folder, named after the URL, and hands
-// out the local path; a file found there from an earlier run is used as it
-// is. Every URL asked for gets one entry: callers that ask for the same URL
-// share its one transfer, and a URL whose transfer failed (no answer at all)
-// gives no path for the rest of the run. An HTTP error status is an answer:
-// its body is cached like any other. At most MaxConcurrentDownloads transfers
-// run at once; the others wait for a free slot. Textures and sprites are made
-// from downloaded images and kept in memory until RemoveFromCache.
+// FileDownloader::Instance() (created on first use) fetches an http or https
+// URL into the folder "FileDownloader" of the data folder, named after the
+// URL, and hands out the local path; a file found there from an earlier run
+// is used as it is. Nothing else is fetched: a "file:" address or a bare path
+// gives no path (and a log line), so a URL from outside never reads a local
+// file.
+//
+// Every URL asked for gets one entry: callers that ask for the same URL share
+// its one transfer. Only a 2xx reply is cached, written whole or not at all
+// (temp file, fsync, rename); a URL whose transfer failed (no answer, or an
+// HTTP error status) gives no path for the rest of the run. Every caller is
+// completed exactly once, with the path or with no path, and a transfer's
+// slot is freed however it ends. At most MaxConcurrentDownloads transfers run
+// at once; the others wait for a free slot.
+//
+// Textures (decoded from PNG or JPEG by the engine) and sprites are made from
+// downloaded images and kept in memory until RemoveFromCache; a file that is
+// neither image gives no texture.
 //
 // Everything runs on the main thread as tasks (engine/routine.h); waits block
-// nothing. An error inside an operation (the cache cannot be written) fails
-// that call's task with the error; callers waiting on the same URL then get
-// no path, and its slot is freed so the limit recovers.
+// nothing. A cache file that cannot be written is an error line and no path;
+// a later call for that URL tries again.
 //
 // Nothing in the game calls it yet.
 #pragma once
@@ -86,6 +94,10 @@ class FileDownloader {
   std::map<std::string, std::shared_ptr<FileDownloadTask>> downloadingFiles;
   std::set<std::shared_ptr<FileDownloadTask>> activeDownloads;
   std::map<std::string, std::shared_ptr<TextureEntry>> downloadingTextures;
+  // Completes the task's callers with `path` and frees its slot; a second
+  // call for a completed task does nothing.
+  void Finish(const std::shared_ptr<FileDownloadTask>& task, std::optional<std::string> path);
+
   engine::Signal slot_freed_;
   int transfers_started_ = 0;
 };

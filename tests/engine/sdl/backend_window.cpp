@@ -16,6 +16,7 @@
 
 #include "engine/capture.h"
 #include "engine/engine.h"
+#include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/render.h"
 #include "engine/scene.h"
@@ -217,6 +218,47 @@ TEST_F(SdlWindow, WindowSizeComesFromTheConfiguration) {
   EXPECT_EQ(Screen::width, 300);
   EXPECT_EQ(Screen::height, 400);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GL_GetCurrentWindow()), "DIDOVI");
+}
+
+// Draws a red text label and then an empty one in the overlay step.
+class LabelDrawer : public Component {
+ public:
+  void OnOverlayDraw() override {
+    Gui::label.textColor = {1, 0, 0, 1};
+    Gui::Label("OVERLAY LINE");
+    Gui::Label("");
+  }
+};
+
+TEST_F(SdlWindow, OverlayLabelsArePaintedOverTheFrame) {
+  if (!Start()) return;
+  MakeCamera(Color(0, 0, 0, 1));
+  Scene::CreateObject("labels")->AddComponent<LabelDrawer>();
+  Engine::RunFrame();
+  Engine::RunFrame();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Engine::backend().ReadFrame(rgba, w, h));
+  ASSERT_EQ(w, 540);
+  // Red pixels per band of rows: the first label's line (10..32), the
+  // empty second line (32..54), and the rest of the screen.
+  int red[3] = {0, 0, 0}, other = 0;
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(py) * w + px) * 4];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      const bool reddish = p[1] == 0 && p[2] == 0;  // edges of the glyphs blend to dark red
+      if (!reddish) {
+        ++other;
+        continue;
+      }
+      ++red[py < 32 ? 0 : py < 54 ? 1 : 2];
+      EXPECT_TRUE(px >= 10 && py >= 10) << px << ", " << py;
+    }
+  EXPECT_GT(red[0], 300) << "the text";
+  EXPECT_EQ(red[1], 0) << "an empty label paints nothing";
+  EXPECT_EQ(red[2], 0);
+  EXPECT_EQ(other, 0) << "only the label's colour, blended over black";
 }
 
 TEST_F(SdlWindow, PresentHoldsTheFrameRateTarget) {
