@@ -34,6 +34,9 @@ void QGame::ResetStatics() {
   UI_TOP = UI_BOTTOM = UI_LEFT = UI_RIGHT = 0;
   UI_TOUCH_BUFFER = 10;
   UI_SELECT_BUFFER = 10;
+  for (std::string* url : {&STORE_PAGE_URL, &IOS_STORE_PAGE_URL, &IOS_DEVELOPER_URL, &GOOGLE_DEVELOPER_URL,
+                           &DEVELOPER_SITE_URL, &NEWSLETTER_URL})
+    url->clear();
   HINT_ROW = 0;
   HINT_COL = ORIG_COL = -1;
   HUE_A = 0.5f, SAT_A = 0.7f, BRI_A = 1, HUE_B = 0, SAT_B = 0.7f, BRI_B = 1;

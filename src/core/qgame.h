@@ -860,13 +860,15 @@ class QGame {
   // effect requests), the replay recorder's start and stop, the shared
   // replay's caption, the store and web links, and the games-service hooks.
   enum class GamePlatform { NONE = 0, IOS = 1, GOOGLE = 2, AMAZON = 3, NUM_GAME_PLATFORMS = 4 };
-  // Addresses the links open; settings of the build.
-  static inline std::string STORE_PAGE_URL = "https://quorvane.example/didovi";
-  static inline std::string IOS_STORE_PAGE_URL = "https://quorvane.example/didovi/ios";
-  static inline std::string IOS_DEVELOPER_URL = "https://quorvane.example/ios";
-  static inline std::string GOOGLE_DEVELOPER_URL = "https://quorvane.example/android";
-  static inline std::string DEVELOPER_SITE_URL = "https://quorvane.example";
-  static inline std::string NEWSLETTER_URL = "https://quorvane.example/newsletter";
+  // Addresses the links open: settings (component "QGame" of the settings
+  // file, read before the game is made); a link whose address is empty opens
+  // nothing.
+  static inline std::string STORE_PAGE_URL;
+  static inline std::string IOS_STORE_PAGE_URL;
+  static inline std::string IOS_DEVELOPER_URL;
+  static inline std::string GOOGLE_DEVELOPER_URL;
+  static inline std::string DEVELOPER_SITE_URL;
+  static inline std::string NEWSLETTER_URL;
   std::string share_platform_string =
       "#Vantrel2 from @quorvane is available now on Android: " + STORE_PAGE_URL;
   GamePlatform platform = GamePlatform::NONE;

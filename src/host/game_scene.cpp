@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/qgame.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -100,6 +101,12 @@ void ApplySettingsFile(SceneSettings& s) {
                                         {"GiphyBetaApiKey", &s.giphy_beta_api_key},
                                         {"GiphyUserName", &s.giphy_user_name},
                                         {"GiphyApiKey", &s.giphy_api_key}});
+  SettingsFile::Apply("QGame", {{"STORE_PAGE_URL", &QGame::STORE_PAGE_URL},
+                                {"IOS_STORE_PAGE_URL", &QGame::IOS_STORE_PAGE_URL},
+                                {"IOS_DEVELOPER_URL", &QGame::IOS_DEVELOPER_URL},
+                                {"GOOGLE_DEVELOPER_URL", &QGame::GOOGLE_DEVELOPER_URL},
+                                {"DEVELOPER_SITE_URL", &QGame::DEVELOPER_SITE_URL},
+                                {"NEWSLETTER_URL", &QGame::NEWSLETTER_URL}});
   SettingsFile::Apply("EngineRenderLayer", {{"X_QUADS_MIN", &s.layer_quads_min},
                                             {"X_QUADS_STEP", &s.layer_quads_step},
                                             {"X_STEPS", &s.layer_steps}});

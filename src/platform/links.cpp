@@ -17,6 +17,10 @@ bool Links::IsOpenable(const std::string& url) {
 }
 
 void Links::Open(const std::string& url) {
+  if (url.empty()) {
+    engine::log::Warning("Open link: no address is set for this link (settings file); nothing is opened");
+    return;
+  }
   if (!IsOpenable(url)) {
     engine::log::Error("Open link: \"" + url + "\" is no http, https or mailto address; nothing is opened");
     return;

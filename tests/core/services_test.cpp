@@ -97,6 +97,9 @@ TEST_F(ServicesTest, PausedCaptionListsFollowDangerAndTheLastGain) {
 }
 
 TEST_F(ServicesTest, LinksAndRatingPerPlatform) {
+  QGame::DEVELOPER_SITE_URL = "https://developer.test/";
+  QGame::IOS_STORE_PAGE_URL = "https://store.test/ios";
+  QGame::IOS_DEVELOPER_URL = "https://store.test/ios-developer";
   Links::Reset();
   const int reviews = StoreReview::request_count();
   game->platform = QGame::GamePlatform::NONE;
@@ -111,6 +114,10 @@ TEST_F(ServicesTest, LinksAndRatingPerPlatform) {
   game->platform = QGame::GamePlatform::IOS;
   game->RateTheGame();
   EXPECT_EQ(Links::last_opened(), QGame::IOS_STORE_PAGE_URL);
+  // A link whose address the settings leave empty opens nothing.
+  const int opened = Links::open_count();
+  game->OpenNewsletter();
+  EXPECT_EQ(Links::open_count(), opened);
 }
 
 TEST_F(ServicesTest, SkipRefillsShrinkToNothingAtTwenty) {

@@ -109,12 +109,16 @@ TEST_F(DeviceUtilities, LinksOpenOnlyWebAndMailAddresses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     const int count = Links::open_count();
-    const int refused = CountLines(Level::Error, "nothing is opened");
+    // (An empty address, a link the settings leave unset, is a warning.)
+    auto refusals = [&] {
+      return CountLines(Level::Error, "nothing is opened") + CountLines(Level::Warning, "nothing is opened");
+    };
+    const int refused = refusals();
     const int handed = CountLines(Level::Info, std::string("open (no desktop here): ") + c.url);
     Links::Open(c.url);
     EXPECT_EQ(Links::open_count(), count + (c.opened ? 1 : 0));
     EXPECT_EQ(CountLines(Level::Info, std::string("open (no desktop here): ") + c.url), handed + (c.opened ? 1 : 0));
-    EXPECT_EQ(CountLines(Level::Error, "nothing is opened"), refused + (c.opened ? 0 : 1));
+    EXPECT_EQ(refusals(), refused + (c.opened ? 0 : 1));
   }
 }
 

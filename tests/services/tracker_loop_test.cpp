@@ -37,6 +37,9 @@ class TrackerLoopTest : public ::testing::Test {
   CorvixAnalyticsTracker* Launch(const std::vector<std::string>& server_args, bool binary = true) {
     if (!server_->running()) EXPECT_TRUE(server_->Start(server_args));
     rig_->Start();
+    // These tests count batches and times: a slow save on a loaded machine
+    // would add a report of its own.
+    CorvixAnalyticsTracker::SlowSaveMs = 1e9;
     CorvixAnalyticsTracker::Settings s;
     s.ServerUrl = server_->Url();
     s.AppId = "didovi-test";

@@ -131,6 +131,22 @@ TEST_F(TrackerQueueTest, AStatRecordHasItsFixedLayoutInTheBinaryFile) {
 // A save that fails leaves its record in memory only; the report of the
 // failure joins the queue and its file; an accepted batch then drops from the
 // file exactly the records of the batch that the file holds.
+TEST_F(TrackerQueueTest, ASlowSaveIsReportedOnceASessionAndTheReportIsInTheFile) {
+  CorvixAnalyticsTracker* t = Launch();
+  CorvixAnalyticsTracker::SlowSaveMs = -1;  // every save is slow
+  t->LogEvent("First", EventParams{{"n", "1"}});
+  t->LogEvent("Second", EventParams{{"n", "2"}});
+  EXPECT_EQ(Count(t->events(), kSlowSave), 1);
+  const auto* report = Find(t, kSlowSave);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->stat.Payload->at("event_count"), "1");
+  EXPECT_TRUE(report->stat.Payload->contains("ms"));
+  rig_->Stop();
+  int in_file = 0;
+  for (const Stat& s : FileRecords()) in_file += s.Message == kSlowSave;
+  EXPECT_EQ(in_file, 1);
+}
+
 TEST_F(TrackerQueueTest, AFailedSaveKeepsTheFileAndTheQueueInStep) {
   ASSERT_TRUE(server_.Start({"--fail-every", "2"}));
   CorvixAnalyticsTracker* t = Launch(true, true);

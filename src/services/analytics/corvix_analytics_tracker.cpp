@@ -50,6 +50,7 @@ void CorvixAnalyticsTracker::ResetStatics() {
   instance_ = nullptr;
   service_client_.reset();
   RequestAdvertisingIdentifier = engine::Device::RequestAdvertisingIdentifier;
+  SlowSaveMs = 100.0;
 }
 
 void CorvixAnalyticsTracker::DebugLog(const std::string& line) const {

@@ -62,7 +62,9 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   static constexpr int AdIdPolls = 10;
   static constexpr int FailurePauseMs = 30000;
   static constexpr int FirstSendDelayMs = 10000;
-  static constexpr double SlowSaveMs = 100.0;
+  // A queue save slower than this is reported once a session
+  // ("Analytics_SaveQueue_TooMuchTime"); tests that count records raise it.
+  static inline double SlowSaveMs = 100.0;
   static constexpr size_t ManyEvents = 1000;
 
   // Values of the scene (settings file member "CorvixAnalyticsTracker").
