@@ -2,18 +2,24 @@
 // (audio layer, camera, controller, render layers, atlas and sounds loaded
 // from the resources) and one frame. Headless always; windowed (SDL) only
 // when a display is there, otherwise that case is not registered.
-// Counters, from thread CPU time and wall time of this run:
+// Counters, from the medians of the repetitions (wall time; a windowed
+// repetition times the game's start and then the floor's, so both see the
+// same load of the machine):
 //   of_20ms    the headless start over its 20 ms aim
-//   vs_floor   the windowed start over the floor measured in turn with it:
-//              the engine's bare window with its GL context, an empty scene
-//              cleared and presented once (the aim is 1.3 or less)
+//   vs_floor   the windowed start over the floor: the engine's bare window
+//              with its GL context, an empty scene cleared and presented once
+//              (the aim is 1.3 or less). Both are timed to the end of their
+//              first frame; neither counts its shutdown
+//   floor_ms   the floor; game_ms the windowed start
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/backend.h"
 #include "engine/engine.h"
@@ -35,25 +41,36 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // The floor of a windowed start: engine and window up, one empty frame.
-bool BareWindowFrame() {
+// Returns the seconds to the end of that frame (the shutdown after it is
+// not counted), or a negative number when no window could be made.
+double BareWindowFrame() {
 #ifdef DIDOVI_HAVE_SDL
+  const double t0 = WallSeconds();
   engine::EngineConfig config;
   config.data_dir = DataDir();
   config.resource_dir = DIDOVI_RESOURCE_DIR;
   std::string error;
-  if (!engine::Engine::Init(config, engine::CreateSdlBackend(), &error)) return false;
+  if (!engine::Engine::Init(config, engine::CreateSdlBackend(), &error)) return -1;
   engine::Engine::RunFrame();
+  const double seconds = WallSeconds() - t0;
   engine::Engine::Shutdown();
-  return true;
+  return seconds;
 #else
-  return false;
+  return -1;
 #endif
 }
 
 void StartUp(benchmark::State& state, bool headless) {
   engine::log::SetHook([](engine::log::Level, std::string_view) {});  // keep the output readable
-  double game_s = 0, floor_s = 0;
+  std::vector<double> game_s, floor_s;
   for (auto _ : state) {
     const double t0 = WallSeconds();
     engine::EngineConfig config;
@@ -61,6 +78,7 @@ void StartUp(benchmark::State& state, bool headless) {
     config.data_dir = DataDir();
     config.resource_dir = DIDOVI_RESOURCE_DIR;
     config.decode_ahead = {didovi::SceneSettings{}.texture_hi};  // as the game does
+    config.load_ahead_clips = didovi::StartupClips(didovi::SceneSettings{});
     std::unique_ptr<engine::Backend> backend;
 #ifdef DIDOVI_HAVE_SDL
     backend = headless ? engine::CreateHeadlessBackend() : engine::CreateSdlBackend();
@@ -78,21 +96,21 @@ void StartUp(benchmark::State& state, bool headless) {
       break;
     }
     engine::Engine::RunFrame();
-    game_s += WallSeconds() - t0;
+    game_s.push_back(WallSeconds() - t0);
     state.PauseTiming();
     engine::Engine::Shutdown();
     if (!headless) {
-      const double t1 = WallSeconds();
-      BareWindowFrame();
-      floor_s += WallSeconds() - t1;
+      const double floor = BareWindowFrame();
+      if (floor > 0) floor_s.push_back(floor);
     }
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  if (headless) state.counters["of_20ms"] = game_s / n / 0.020;
-  if (!headless && floor_s > 0) {
-    state.counters["vs_floor"] = game_s / floor_s;
-    state.counters["floor_ms"] = floor_s / n * 1000;
+  const double game = Median(game_s), floor = Median(floor_s);
+  if (headless) state.counters["of_20ms"] = game / 0.020;
+  if (!headless && floor > 0) {
+    state.counters["vs_floor"] = game / floor;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["game_ms"] = game * 1000;
   }
   engine::log::SetHook({});
 }
@@ -109,7 +127,7 @@ const bool kWindowedRegistered = [] {
   if ((x && *x) || (w && *w)) {
     benchmark::RegisterBenchmark("BM_StartupWindowed", BM_StartupWindowed)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(9);
     return true;
   }
   std::fprintf(stderr, "bench_host_startup: no display, the windowed start-up is skipped\n");

@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  // The atlas of the default quality level is decoded while the window opens.
+  // The atlas of the default quality level is decoded, and the clips read,
+  // while the window opens.
   config.decode_ahead = {didovi::SceneSettings{}.texture_hi};
+  config.load_ahead_clips = didovi::StartupClips(didovi::SceneSettings{});
   std::string error;
   if (!engine::Engine::Init(config, std::move(backend), &error)) {
     const bool script_error = error.rfind("script ", 0) == 0 || error.rfind("cannot read the script", 0) == 0;

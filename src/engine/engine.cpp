@@ -264,6 +264,7 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
   if (!config.headless)
     for (const std::string& name : config.decode_ahead)
       if (Texture* tex = Resources::LoadTexture(name)) tex->DecodeAhead();
+  if (!config.headless) Resources::LoadAudioClipsAhead(config.load_ahead_clips);
   Prefs::Load();
 
   std::string why;

@@ -45,6 +45,9 @@ struct EngineConfig {
   // starts decoding them on a worker thread before the backend starts, so
   // the decoding overlaps the window and GL start. Headless runs ignore it.
   std::vector<std::string> decode_ahead;
+  // Resource clips the scene loads at start ("Music/main_menu"): a window
+  // run reads them on a worker thread while the backend starts.
+  std::vector<std::string> load_ahead_clips;
 };
 
 // Parses argv. Returns false with a message for bad arguments; sets

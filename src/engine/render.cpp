@@ -121,6 +121,7 @@ void Texture::DecodeAhead() {
   Ahead* a = ahead_.get();
   a->worker = std::thread([a, path = deferred_path_, w = width, h = height] {
     a->ok = DecodePng(path, w, h, a->pixels, a->why);
+    if (a->ok) BuildTextureLevels(a->pixels.data(), w, h, a->levels);
   });
 }
 
@@ -135,6 +136,7 @@ bool Texture::EnsurePixels() {
     ok = ahead_->ok;
     why = std::move(ahead_->why);
     pixels = std::move(ahead_->pixels);
+    levels = std::move(ahead_->levels);
     ahead_.reset();
   } else {
     ok = DecodePng(path, width, height, pixels, why);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "engine/texture_levels.h"
 #include "engine/types.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ class Texture {
   std::vector<uint8_t> pixels;  // RGBA8, row 0 = top; may be empty for render textures
   uint32_t handle = 0;          // backend object; 0 = not uploaded
   bool dirty = true;            // pixels changed since the last upload
+  // The mip chain of the pixels, when a decode ahead built it with them;
+  // the first upload takes it (and empties it). Whoever changes the pixels
+  // before that clears it.
+  TextureLevels levels;
 
   // Decodes a PNG file; nullptr (and a log line) when it cannot.
   static std::unique_ptr<Texture> LoadPng(const std::string& path);
@@ -52,9 +57,10 @@ class Texture {
   // Decodes the pixels of a texture made by OpenPng, once; false (logged,
   // pixels empty) when the file cannot be decoded after all.
   bool EnsurePixels();
-  // Starts decoding an OpenPng texture on a worker thread; the first
-  // EnsurePixels then waits for it instead of decoding. A window run does this
-  // for its atlas while SDL and GL start. Nothing for a decoded texture.
+  // Starts decoding an OpenPng texture on a worker thread, which builds its
+  // mip chain (`levels`) too; the first EnsurePixels then waits for it
+  // instead of decoding. A window run does this for its atlas while SDL and
+  // GL start. Nothing for a decoded texture.
   void DecodeAhead();
 
  private:
@@ -65,6 +71,7 @@ class Texture {
     std::thread worker;
     bool ok = false;
     std::vector<uint8_t> pixels;
+    TextureLevels levels;
     std::string why;
     ~Ahead();
   };

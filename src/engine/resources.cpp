@@ -2,10 +2,16 @@
 //
 // Every path is looked up once: the result (an object or "missing") is
 // cached, so a missing resource is logged once, not every time it is asked for.
+// Clips read ahead are held by the worker's batch until the next
+// LoadAudioClip joins it and moves them into the cache; the cache itself is
+// only ever touched on the caller's thread.
 #include "engine/resources.h"
 
 #include <map>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -19,6 +25,30 @@ std::string g_root = "resources";
 std::map<std::string, std::unique_ptr<Texture>> g_textures;
 std::map<std::string, std::unique_ptr<AudioClip>> g_clips;
 std::map<std::string, std::unique_ptr<std::string>> g_texts;
+
+// Clips being read on a worker: it writes only `clips`, which are read after
+// joining it.
+struct ClipBatch {
+  std::thread worker;
+  std::vector<std::pair<std::string, std::string>> paths;  // resource path, file
+  std::vector<std::unique_ptr<AudioClip>> clips;           // one per path, null when unreadable
+  ~ClipBatch() {
+    if (worker.joinable()) worker.join();
+  }
+};
+std::unique_ptr<ClipBatch> g_clips_ahead;
+
+// Waits for the clips read ahead, if any, and caches them.
+void TakeClipsAhead() {
+  if (!g_clips_ahead) return;
+  std::unique_ptr<ClipBatch> batch = std::move(g_clips_ahead);
+  batch->worker.join();
+  for (size_t i = 0; i < batch->paths.size(); ++i) {
+    std::unique_ptr<AudioClip>& clip = batch->clips[i];
+    if (clip) clip->name = batch->paths[i].first;
+    g_clips.emplace(batch->paths[i].first, std::move(clip));
+  }
+}
 
 // Keeps resource paths inside the root: no absolute paths, no "..".
 bool SafePath(const std::string& path) {
@@ -59,6 +89,7 @@ Texture* Resources::LoadTexture(const std::string& path) {
 }
 
 AudioClip* Resources::LoadAudioClip(const std::string& path) {
+  TakeClipsAhead();
   auto it = g_clips.find(path);
   if (it != g_clips.end()) return it->second.get();
   std::unique_ptr<AudioClip> clip;
@@ -74,6 +105,25 @@ AudioClip* Resources::LoadAudioClip(const std::string& path) {
   AudioClip* raw = clip.get();
   g_clips.emplace(path, std::move(clip));
   return raw;
+}
+
+void Resources::LoadAudioClipsAhead(const std::vector<std::string>& paths) {
+  TakeClipsAhead();
+  auto batch = std::make_unique<ClipBatch>();
+  for (const std::string& path : paths) {
+    const std::string file = Files::Join(g_root, path + ".wav");
+    if (g_clips.count(path) || !SafePath(path) || !Files::Exists(file)) continue;
+    bool listed = false;
+    for (const auto& p : batch->paths) listed = listed || p.first == path;
+    if (!listed) batch->paths.emplace_back(path, file);
+  }
+  if (batch->paths.empty()) return;
+  batch->clips.resize(batch->paths.size());
+  ClipBatch* b = batch.get();
+  b->worker = std::thread([b] {
+    for (size_t i = 0; i < b->paths.size(); ++i) b->clips[i] = AudioClip::LoadWav(b->paths[i].second);
+  });
+  g_clips_ahead = std::move(batch);
 }
 
 const std::string* Resources::LoadText(const std::string& path) {
@@ -98,6 +148,7 @@ const std::string* Resources::LoadText(const std::string& path) {
 }
 
 void Resources::ClearCache() {
+  TakeClipsAhead();  // the worker is done before what it read is dropped
   g_textures.clear();
   g_clips.clear();
   g_texts.clear();

@@ -126,6 +126,14 @@ void ApplySettingsFile(SceneSettings& s) {
                        {"IsDebugConfiguration", &s.appsflyer_is_debug_configuration}});
 }
 
+std::vector<std::string> StartupClips(const SceneSettings& settings) {
+  std::vector<std::string> clips(std::begin(settings.music_clips), std::end(settings.music_clips));
+  // As the audio layer names them; effect 0 ("none") has no clip.
+  for (int e = 1; e < EngineAudioLayer::NUM_EFFECTS; ++e)
+    clips.push_back(std::string("SoundFX/") + EngineAudioLayer::EffectName(static_cast<SoundEffect>(e)));
+  return clips;
+}
+
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error) {
   engine::SceneObject* audio = engine::Scene::CreateObject("AudioLayer");
   EngineAudioLayer* audio_layer = audio->AddComponent<EngineAudioLayer>();

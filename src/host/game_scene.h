@@ -22,6 +22,7 @@
 // host whose start-up stopped, fails the build with a clear message.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/scene_settings.h"
 
@@ -37,6 +38,10 @@ class EngineManager;
 //   "AppsFlyerAnalyticsTracker": AppsflyerAppleId, AppsflyerAndroidPackageName,
 //                        AppsflyerDevKey, IsDebugConfiguration
 void ApplySettingsFile(SceneSettings& settings);
+
+// The clips the scene loads as it starts (the music, then every sound
+// effect), for a window run to read while the window opens.
+std::vector<std::string> StartupClips(const SceneSettings& settings);
 
 // Builds the scene. Returns the host, or nullptr with `error` set.
 EngineManager* BuildGameScene(const SceneSettings& settings, std::string* error);

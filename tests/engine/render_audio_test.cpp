@@ -204,6 +204,39 @@ TEST_F(EngineTest, ResourcesAreCachedAndMissingOnesGiveNullOnce) {
   EXPECT_EQ(Resources::LoadTexture("atlas_hi"), nullptr);
 }
 
+// A window run reads its clips on a worker while the window opens: the
+// game then gets the same cached clips, and what could not be read ahead
+// (missing, outside the folder, damaged) is refused as on the spot.
+TEST_F(EngineTest, ClipsReadAheadAreTheClipsLoadedOnTheSpot) {
+  std::filesystem::create_directories(dir_ + "/res/Music");
+  WriteWav(dir_ + "/res/Music/menu.wav", 16, 1, {0x00, 0x40, 0x00, 0xC0});  // 0.5, -0.5
+  WriteWav(dir_ + "/res/Music/broken.wav", 12, 1, {0, 0});
+  Resources::SetRoot(dir_ + "/res");
+  Resources::LoadAudioClipsAhead({"Music/menu", "Music/menu", "Music/broken", "Music/none", "../menu"});
+  AudioClip* menu = Resources::LoadAudioClip("Music/menu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->name, "Music/menu");
+  ASSERT_EQ(menu->samples(), 2);
+  EXPECT_FLOAT_EQ(menu->data[1], -0.5f);
+  EXPECT_EQ(Resources::LoadAudioClip("Music/menu"), menu);
+  EXPECT_TRUE(Logged("not a usable WAV file"));
+  log_.clear();
+  EXPECT_EQ(Resources::LoadAudioClip("Music/broken"), nullptr);
+  EXPECT_TRUE(log_.empty()) << "refused once, when it was read";
+  EXPECT_EQ(Resources::LoadAudioClip("Music/none"), nullptr);
+  EXPECT_EQ(Resources::LoadAudioClip("../menu"), nullptr);
+  EXPECT_EQ(log_.size(), 2u);
+
+  // Read ahead and never asked for: dropped with the cache once the worker is done.
+  Resources::LoadAudioClipsAhead({"Music/menu"});  // cached already: nothing to read
+  Resources::SetRoot(dir_ + "/res");
+  Resources::LoadAudioClipsAhead({"Music/menu"});
+  Resources::ClearCache();
+  AudioClip* again = Resources::LoadAudioClip("Music/menu");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->samples(), 2);
+}
+
 TEST_F(EngineTest, PngLoadsAsRgbaTopRowFirst) {
   // 1 x 2 image: a red pixel above a half-transparent blue one.
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
@@ -244,6 +277,12 @@ TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
   tex->DecodeAhead();
   EXPECT_TRUE(tex->EnsurePixels());
   EXPECT_EQ(tex->pixels, rgba);
+  // The worker built the mip chain too, bottom row first: blue, red, then
+  // their rounded mean.
+  ASSERT_TRUE(tex->levels.Fits(1, 2));
+  ASSERT_EQ(tex->levels.count, 2);
+  EXPECT_EQ(std::vector<uint8_t>(tex->levels.bytes.begin(), tex->levels.bytes.end()),
+            (std::vector<uint8_t>{0, 0, 255, 128, 255, 0, 0, 255, 128, 0, 128, 192}));
   tex->DecodeAhead();  // decoded already: nothing starts
   EXPECT_TRUE(tex->EnsurePixels());
   EXPECT_EQ(tex->pixels, rgba);

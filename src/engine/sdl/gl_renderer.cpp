@@ -158,25 +158,37 @@ void GlRenderer::UploadTexture(Texture& tex, TextureRecord& rec) {
     w = h = 1;
   }
   const size_t bytes = static_cast<size_t>(w) * h * 4;
-  staging_.resize(bytes);
   tex.EnsurePixels();
-  if (tex.pixels.size() == bytes) {
-    FlipRows(tex.pixels.data(), staging_.data(), w * 4, h);
-  } else {
-    if (!tex.pixels.empty()) log::Warning("texture '" + tex.name + "' has the wrong number of pixels; drawn black");
-    for (size_t i = 0; i < bytes; i += 4) {  // opaque black
-      staging_[i] = staging_[i + 1] = staging_[i + 2] = 0;
-      staging_[i + 3] = 255;
+  // The chain a decode ahead built, else one built here from the pixels.
+  const TextureLevels* chain = &tex.levels;
+  if (!tex.levels.Fits(w, h)) {
+    chain = &levels_;
+    if (tex.pixels.size() == bytes) {
+      BuildTextureLevels(tex.pixels.data(), w, h, levels_);
+    } else {
+      if (!tex.pixels.empty()) log::Warning("texture '" + tex.name + "' has the wrong number of pixels; drawn black");
+      staging_.resize(bytes);
+      for (size_t i = 0; i < bytes; i += 4) {  // opaque black
+        staging_[i] = staging_[i + 1] = staging_[i + 2] = 0;
+        staging_[i + 3] = 255;
+      }
+      BuildTextureLevels(staging_.data(), w, h, levels_);
     }
   }
   glBindTexture(GL_TEXTURE_2D, rec.texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  // The level range is the chain's, so a smaller upload over a bigger one
+  // leaves no stale deeper levels behind.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, chain->count - 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < chain->count; ++i) {
+    const TextureLevels::Level& l = chain->levels[i];
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain->data(i));
+  }
+  tex.levels.Clear();  // uploaded: the texture's own chain is not needed again
   if (rec.framebuffer && (rec.width != w || rec.height != h)) {
     glDeleteFramebuffers(1, &rec.framebuffer);  // remade for the new size on the next capture
     rec.framebuffer = 0;

@@ -11,8 +11,10 @@
 //              colours) refreshed when its vertices changed, and a 16-bit
 //              index buffer refreshed only when its triangles changed
 //   textures   RGBA8 uploaded with the rows flipped, so v = 1 is the image's
-//              top row; mip-mapped and trilinear; the material's texture
-//              mip bias goes to the shader's texture lookup
+//              top row; mip-mapped and trilinear, every level uploaded from
+//              the chain built on the CPU (texture_levels.h: the one a decode
+//              ahead made on its worker, else built here); the material's
+//              texture mip bias goes to the shader's texture lookup
 //   captures   a render texture gets a framebuffer; the frame is blitted into
 //              it scaled to its size, and read back with glReadPixels.
 //              Pictures for the CPU go the asynchronous way: the frame is
@@ -124,6 +126,7 @@ class GlRenderer {
   std::vector<TextureRecord> textures_;
   std::vector<MeshRecord> meshes_;
   std::vector<uint8_t> staging_;
+  TextureLevels levels_;  // the chain of a texture uploaded without its own
   int64_t frame_ = 0;
   bool gl_error_logged_ = false;
 };

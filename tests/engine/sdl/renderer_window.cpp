@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +141,57 @@ TEST_F(GlHarness, BadMeshesAndTexturesAreSkippedWithOneLogLine) {
   r3->filter()->mesh.SetColors(nullptr, 0);
   Frame({r3});
   EXPECT_EQ(Centre(), Color(1, 1, 1, 1));
+}
+
+// Drawn at half its size, a texture shows its first mip level. Top half a
+// one-pixel red and blue checker, bottom half green: the level must be the
+// checker's mean (purple) above and green below; a missing level would draw
+// black, a level upside down green above.
+TEST_F(GlHarness, MinifiedTextureIsDrawnFromItsMipChain) {
+  auto checker = [](Texture& t) {
+    t.width = t.height = 128;
+    t.pixels.assign(128 * 128 * 4, 0);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        uint8_t* p = &t.pixels[(y * 128 + x) * 4];
+        const bool red = (x + y) % 2 == 0;
+        p[0] = y < 64 && red ? 255 : 0;
+        p[1] = y < 64 ? 0 : 255;
+        p[2] = y < 64 && !red ? 255 : 0;
+        p[3] = 255;
+      }
+  };
+  auto near = [](Color c, Color want) {
+    return std::fabs(c.r - want.r) < 0.02f && std::fabs(c.g - want.g) < 0.02f && std::fabs(c.b - want.b) < 0.02f;
+  };
+  auto at = [&](int x, int y) {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(renderer_.ReadFramebuffer({x, y, 1, 1}, rgba));
+    return Color(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1);
+  };
+  const Color purple(128 / 255.0f, 0, 128 / 255.0f, 1), green(0, 1, 0, 1);
+
+  // The chain built at upload from the pixels.
+  Texture plain;
+  checker(plain);
+  Material m;
+  m.mainTexture = &plain;
+  MeshRenderer* r = AddQuad(&m);
+  Frame({r});
+  EXPECT_TRUE(near(at(20, 20), green)) << "bottom of the window, bottom of the image";
+  EXPECT_TRUE(near(at(20, 44), purple));
+
+  // A chain that came with the texture (as a decode ahead gives it) is the
+  // one uploaded, and let go of afterwards.
+  Texture ahead;
+  checker(ahead);
+  BuildTextureLevels(ahead.pixels.data(), 128, 128, ahead.levels);
+  std::fill(ahead.pixels.begin(), ahead.pixels.end(), 255);  // shows white if the chain is not used
+  m.mainTexture = &ahead;
+  Frame({r});
+  EXPECT_TRUE(near(at(20, 20), green));
+  EXPECT_TRUE(near(at(20, 44), purple));
+  EXPECT_TRUE(ahead.levels.empty());
 }
 
 TEST_F(GlHarness, HandlesFromElsewhereAreNotTrusted) {
