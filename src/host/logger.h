@@ -40,8 +40,9 @@ enum class LogLevel : int {
 // The settings asset's values.
 struct LoggerSettings {
   bool m_loggerEnabled = true;
-  int m_activeGroups = 63;  // every group
-  int m_logLevel = 7;       // Info, Warnings and Errors
+  // Both are bit sets (the editor's EnumFlagsAttribute marker, device_utilities.h):
+  int m_activeGroups = 63;  // of LogGroups; every group
+  int m_logLevel = 7;       // of LogLevel; Info, Warnings and Errors
 
   bool Enabled() const { return m_loggerEnabled; }
   int ActiveGroups() const { return m_activeGroups; }
