@@ -28,12 +28,15 @@ Texture::~Texture() {
 }
 
 namespace {
-// Opens a PNG file and reads its header; false with the reason in `why`
-// when it is no usable PNG. Logs nothing, so a worker thread may call it.
-bool BeginPng(const std::string& path, png_image& image, std::string& why) {
+// Opens a PNG file (or its bytes, already read, which must outlive the
+// decoding) and reads its header; false with the reason in `why` when it is
+// no usable PNG. Logs nothing, so a worker thread may call it.
+bool BeginPng(const std::string& path, png_image& image, std::string& why, const std::string* bytes = nullptr) {
   image = png_image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  const int begun = bytes ? png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())
+                          : png_image_begin_read_from_file(&image, path.c_str());
+  if (!begun) {
     why = "texture: cannot read " + path + ": " + image.message;
     return false;
   }
@@ -85,12 +88,12 @@ std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image&
   tex->dirty = true;
   return tex;
 }
-}  // namespace
 
-std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
+// A decoded PNG texture from the file, or from its bytes when already read.
+std::unique_ptr<Texture> DecodePngTexture(const std::string& path, const std::string* bytes) {
   png_image image;
   std::string why;
-  if (!BeginPng(path, image, why)) {
+  if (!BeginPng(path, image, why, bytes)) {
     log::Error(why);
     return nullptr;
   }
@@ -101,6 +104,9 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) {
   }
   return tex;
 }
+}  // namespace
+
+std::unique_ptr<Texture> Texture::LoadPng(const std::string& path) { return DecodePngTexture(path, nullptr); }
 
 std::unique_ptr<Texture> Texture::OpenPng(const std::string& path) {
   png_image image;
@@ -215,7 +221,8 @@ std::unique_ptr<Texture> Texture::LoadImage(const std::string& path) {
   }
   static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   static const unsigned char kJpeg[3] = {0xff, 0xd8, 0xff};
-  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return LoadPng(path);
+  if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+    return DecodePngTexture(path, &bytes);  // the bytes read above, not the file again
   if (bytes.size() < sizeof kJpeg || std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) != 0) {
     log::Error("texture: " + path + " is neither a PNG nor a JPEG image");
     return nullptr;
