@@ -24,6 +24,7 @@
 #include "host/game_scene.h"
 #include "platform/gif_encoder.h"
 #include "support/gif_frames.h"
+#include "support/window/game_mouse.h"
 
 namespace {
 
@@ -35,22 +36,8 @@ struct Frames {
   std::string error;
 };
 
-void Push(Uint32 type, float gx, float gy, float cam_y) {
-  const float k = 480.0f / didovi::EngineCamera::HEIGHT;
-  const int x = static_cast<int>(std::lround(270 + gx * k)), y = static_cast<int>(std::lround(480 + (gy + cam_y) * k));
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  SDL_PushEvent(&e);
-}
+// The game's window is 540 x 960.
+void Push(Uint32 type, float gx, float gy, float cam_y) { didovi::test::PushGameMouse(type, gx, gy, 540, 960, cam_y); }
 
 // 56 pictures of the game as the recorder takes them during the tutorial move.
 const Frames& PlayFrames() {

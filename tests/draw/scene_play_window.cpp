@@ -14,6 +14,7 @@
 #include "host/engine_manager.h"
 #include "host/game_scene.h"
 #include "support/core_fixture.h"
+#include "support/window/game_mouse.h"
 
 namespace didovi::test {
 namespace {
@@ -39,20 +40,7 @@ class PlayWindow : public ::testing::Test {
     for (int i = 0; i < n; i++) engine::Engine::RunFrame();
   }
   void Mouse(Uint32 type, float gx, float gy) {
-    // Game point to window pixel: the camera shows EngineCamera::HEIGHT units above and below the centre.
-    const float k = (config_.height / 2.0f) / EngineCamera::HEIGHT;
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = static_cast<int>(std::lround(config_.width / 2.0f + gx * k));
-      e.motion.y = static_cast<int>(std::lround(config_.height / 2.0f + (gy + camera_y_) * k));
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = static_cast<int>(std::lround(config_.width / 2.0f + gx * k));
-      e.button.y = static_cast<int>(std::lround(config_.height / 2.0f + (gy + camera_y_) * k));
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test::PushGameMouse(type, gx, gy, config_.width, config_.height, camera_y_));
   }
 
   engine::EngineConfig config_;

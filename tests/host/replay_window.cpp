@@ -21,6 +21,7 @@
 #include "host/game_scene.h"
 #include "support/core_fixture.h"
 #include "support/gif_frames.h"
+#include "support/window/game_mouse.h"
 
 namespace didovi::test {
 namespace {
@@ -50,23 +51,8 @@ class ReplayWindow : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; i++) engine::Engine::RunFrame();
   }
-  // A mouse event at a game point (the camera shows HEIGHT units above and below the centre).
   void Mouse(Uint32 type, float gx, float gy) {
-    const float k = (config_.height / 2.0f) / EngineCamera::HEIGHT;
-    const int x = static_cast<int>(std::lround(config_.width / 2.0f + gx * k));
-    const int y = static_cast<int>(std::lround(config_.height / 2.0f + (gy + camera_y_) * k));
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test::PushGameMouse(type, gx, gy, config_.width, config_.height, camera_y_));
   }
 
   engine::EngineConfig config_;
