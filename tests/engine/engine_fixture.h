@@ -17,18 +17,22 @@ namespace enginetest {
 
 using didovi::test::MakeTempDir;
 
+// Starts a headless engine with the seed 1 on the data folder `dir`.
+inline void StartHeadlessEngine(const std::string& dir, engine::EngineConfig c = {}) {
+  c.headless = true;
+  c.data_dir = dir;
+  c.seed_set = true;
+  c.seed = 1;
+  std::string err;
+  ASSERT_TRUE(engine::Engine::Init(c, engine::CreateHeadlessBackend(), &err)) << err;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = MakeTempDir("engine");
     engine::log::SetHook([this](engine::log::Level, std::string_view m) { log_.emplace_back(m); });
-    engine::EngineConfig c = config();
-    c.headless = true;
-    c.data_dir = dir_;
-    c.seed_set = true;
-    c.seed = 1;
-    std::string err;
-    ASSERT_TRUE(engine::Engine::Init(c, engine::CreateHeadlessBackend(), &err)) << err;
+    StartHeadlessEngine(dir_, config());
   }
   void TearDown() override {
     engine::Engine::Shutdown();

@@ -35,7 +35,9 @@ class TrackerLoopTest : public ::testing::Test {
   }
   // Starts the server with these faults, the engine, and a tracker pointed at the server.
   CorvixAnalyticsTracker* Launch(const std::vector<std::string>& server_args, bool binary = true) {
-    if (!server_->running()) EXPECT_TRUE(server_->Start(server_args));
+    if (!server_->running()) {
+      EXPECT_TRUE(server_->Start(server_args));
+    }
     rig_->Start();
     // These tests count batches and times: a slow save on a loaded machine
     // would add a report of its own.

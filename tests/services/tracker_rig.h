@@ -80,13 +80,7 @@ class TrackerRig {
 
   // Starts the engine on the data folder (kept across Stop and Start: a new launch).
   void Start() {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.data_dir = dir_;
-    c.seed_set = true;
-    c.seed = 1;
-    std::string err;
-    ASSERT_TRUE(engine::Engine::Init(c, engine::CreateHeadlessBackend(), &err)) << err;
+    enginetest::StartHeadlessEngine(dir_);
     clock_ = engine::ManualClock{};
     clock_.utc = engine::RealClock().UtcNow();
     engine::Time::SetClock(&clock_);
