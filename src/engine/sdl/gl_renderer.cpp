@@ -46,8 +46,6 @@ void FlipRows(const uint8_t* src, uint8_t* dst, int row_bytes, int height) {
                 row_bytes);
 }
 
-}  // namespace
-
 uint32_t CompileShader(uint32_t kind, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -64,34 +62,41 @@ uint32_t CompileShader(uint32_t kind, const char* source, std::string* error) {
   return s;
 }
 
+}  // namespace
+
+uint32_t BuildProgram(const char* vertex_source, const char* fragment_source, std::string* error) {
+  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex_source, error);
+  if (!vs) return 0;
+  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment_source, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader link: ") + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 // ---------------------------------------------------------------------------
 // Set-up
 // ---------------------------------------------------------------------------
 
 bool GlRenderer::Init(std::string* error) {
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return false;
-  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader link: ") + log;
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
+  program_ = BuildProgram(kVertexShader, kFragmentShader, error);
+  if (!program_) return false;
   u_projection_ = glGetUniformLocation(program_, "u_projection");
   u_texture_ = glGetUniformLocation(program_, "u_texture");
   u_bias_ = glGetUniformLocation(program_, "u_bias");

@@ -42,8 +42,9 @@
 
 namespace engine::sdl {
 
-// Compiles one shader of `kind`; 0, with the reason in *error, when it fails.
-uint32_t CompileShader(uint32_t kind, const char* source, std::string* error);
+// Compiles and links a program of one vertex and one fragment shader; 0,
+// with the reason in *error, when either does not compile or they do not link.
+uint32_t BuildProgram(const char* vertex_source, const char* fragment_source, std::string* error);
 
 class GlRenderer {
  public:

@@ -50,22 +50,7 @@ bool OverlayPainter::Init(const std::string& font_path) {
     return false;
   }
   std::string why;
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, &why);
-  GLuint fs = vs != 0 ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &why) : 0;
-  if (vs != 0 && fs != 0) {
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(program_);
-      program_ = 0;
-    }
-  }
-  if (vs != 0) glDeleteShader(vs);
-  if (fs != 0) glDeleteShader(fs);
+  program_ = BuildProgram(kVertexShader, kFragmentShader, &why);
   if (program_ == 0) {
     log::Warning("overlay labels off: the label shader did not build (" + why + ")");
     Shutdown();
