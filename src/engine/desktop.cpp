@@ -2,7 +2,6 @@
 #include "engine/desktop.h"
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/engine.h"
@@ -37,23 +36,29 @@ bool HasUrlScheme(std::string_view url, std::string_view scheme) {
   return true;
 }
 
+std::string PercentEncode(std::string_view text, std::string_view plain) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      (c != 0 && plain.find(static_cast<char>(c)) != std::string_view::npos);
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string Desktop::FileUrl(const std::string& path) {
   std::error_code ec;
   std::string abs = std::filesystem::absolute(path, ec).string();
   if (ec) abs = path;
-  std::string out = "file://";
-  for (unsigned char c : abs) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                      c == '-' || c == '_' || c == '.' || c == '~';
-    if (safe) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
+  return "file://" + PercentEncode(abs, "/-_.~");
 }
 
 }  // namespace engine

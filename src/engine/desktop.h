@@ -18,6 +18,10 @@ class Desktop {
   static std::string FileUrl(const std::string& path);
 };
 
+// The text with every byte other than ASCII letters, digits and the
+// characters of `plain` written as %XX (upper-case hexadecimal).
+std::string PercentEncode(std::string_view text, std::string_view plain);
+
 // Whether an address begins with the scheme (letters, compared in any case)
 // and its ':', as "https:" in "HTTPS://host/".
 bool HasUrlScheme(std::string_view url, std::string_view scheme);

@@ -1,6 +1,7 @@
 // device_utilities.cpp - see device_utilities.h.
 #include "host/device_utilities.h"
 
+#include "engine/desktop.h"
 #include "engine/screen.h"
 #include "host/logger.h"
 #include "platform/haptics.h"
@@ -51,42 +52,17 @@ float DeviceDisplay::scaleFactor() { return engine::Screen::dpi > 0 ? engine::Sc
 // ---------------------------------------------------------------------------
 // E-mail
 // ---------------------------------------------------------------------------
-namespace {
-bool AsciiAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-// Every byte outside `plain` as %XX (upper-case hex).
-template <class Plain>
-std::string PercentEncode(const std::string& text, Plain plain) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (plain(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-}  // namespace
-
 std::string EmailHelper::EscapeURL(const std::string& url) {
   // Form encoding keeps letters, digits and "-_.*"; its '+' for a space is
   // written as %20, which every mail program reads as a space.
-  return PercentEncode(url, [](unsigned char c) {
-    return AsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == '*';
-  });
+  return engine::PercentEncode(url, "-_.*");
 }
 
 std::string EmailHelper::EscapeAddress(const std::string& email) {
   // The address stays readable: its letters, digits, "-._~" and the '@'.
   // Everything else ('?', '&', '#', '%', ',', spaces ...) is encoded, so the
   // address can neither end early, add a query part nor add recipients.
-  return PercentEncode(email, [](unsigned char c) {
-    return AsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '@';
-  });
+  return engine::PercentEncode(email, "-._~@");
 }
 
 std::string EmailHelper::BuildMailto(const std::string& email, const std::string& subject, const std::string& body) {
