@@ -1,0 +1,254 @@
+// Seeded scenes of the whole game, each reduced to one checksum of the arrays
+// its frame hands to the four render layers: a dialog, the high-score list,
+// the main menu with its HIGH SCORES item, the tutorial's hand and arrows,
+// an explanation popup, a held block being dragged, a row clear in the middle of its
+// animation, new blocks being created and a burst of radial streaks.
+//
+// Every scene is played through the game's own entry points (touches in
+// window pixels, the HUD's items, the screens' updates) from a fixed seed, so
+// a drawn constant, a colour, an alpha, a place or a random draw that moves
+// changes the sum. A change of the drawing that is meant to change the picture
+// updates the numbers with it (the failure message prints the new one).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/qgame.h"
+#include "draw/atlas.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "host/engine_render_layer.h"
+#include "support/flow_rig.h"
+
+namespace didovi::test {
+namespace {
+
+// FNV-1a over the bytes of the first `n` entries.
+template <class T>
+uint64_t Hash(uint64_t h, const T* data, size_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n * sizeof(T); i++) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+
+// A whole game drawn into four render layers of the engine's scene.
+struct DrawnRig {
+  FlowRig rig;
+  EngineRenderLayer* layers[4] = {};
+
+  explicit DrawnRig(uint32_t seed) {
+    engine::Random::Seed(seed);
+    QGame& g = rig.g();
+    g.InitAtlasUVs();
+    for (int i = 0; i < 4; i++) {
+      layers[i] = engine::Scene::CreateObject("layer")->AddComponent<EngineRenderLayer>();
+      layers[i]->InitRenderLayer(i, i == 0 ? 2 : 1);
+    }
+    g.InitDrawing(layers[0], layers[1], layers[2], layers[3]);
+  }
+
+  void Frame() {
+    rig.Frame();
+    rig.g().Draw();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; i++) Frame();
+  }
+  bool RunUntil(const std::function<bool()>& done, int max_frames = 600) {
+    for (int i = 0; i < max_frames; i++) {
+      Frame();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  uint64_t Checksum() const {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const EngineRenderLayer* l : layers) {
+      const size_t n = static_cast<size_t>(l->quadIndex) * 4;
+      h = Hash(h, &n, 1);
+      h = Hash(h, l->MXvertices.data(), n);
+      h = Hash(h, l->MXUVs.data(), n);
+      h = Hash(h, l->MXcolors.data(), n);
+    }
+    return h;
+  }
+
+  // A screen opened the way the game opens it: the next state, its step 0.
+  void Open(GameState s) {
+    QGame& g = rig.g();
+    g.next_game_state = s;
+    g.menu_state = 0;
+    g.menu_timer = 0;
+  }
+  void FillHighScores(int n) {
+    QGame& g = rig.g();
+    for (int i = 0; i < n; i++) {
+      g.high_scores[i].score = 90000 - 7919 * i;
+      g.high_scores[i].year = 2026;
+      g.high_scores[i].month = 1 + i;
+      g.high_scores[i].day = 3 + 2 * i;
+    }
+  }
+  // A game after the tutorial on a prepared board that rests.
+  void StartOnBoard(const std::function<void(FlowRig&)>& put) {
+    rig.StartGame(TutorialState::DONE);
+    rig.SettleBoard();
+    rig.ClearBoard();
+    put(rig);
+    rig.grid().UpdateCellStates(false);
+    rig.SettleBoard();
+  }
+};
+
+// Row 0 full but for column 7, a red 1x1 above column 6 that slides into the gap,
+// and a stack up to row 6 so that the clear's animation sweeps several rows.
+void RowWithGap(FlowRig& r) {
+  for (int c = 0; c < 7; c++)
+    r.Put(c, 0, ShapeType::_1x1, c % 2 ? BlockColor::RED : BlockColor::BLUE,
+          c == 3 ? BlockType::GRAY : BlockType::NORMAL);
+  r.Put(6, 1, ShapeType::_1x1, BlockColor::RED);
+  r.Put(0, 1, ShapeType::_2x2, BlockColor::BLUE);
+  r.Put(2, 1, ShapeType::_3x1, BlockColor::RED);
+  for (int row = 1; row <= 6; row++) r.Put(4, row, ShapeType::_1x1, row % 2 ? BlockColor::BLUE : BlockColor::RED);
+  r.Put(0, 3, ShapeType::_2x2, BlockColor::RED);
+}
+
+// A live element of that type, not fading out, is on the screen.
+bool Shows(const QGame& g, UIElementType type) {
+  for (const UIElement& e : g.ui_front->ui_element)
+    if (e.alive && e.type == type && !e.fade_die) return true;
+  return false;
+}
+
+struct SceneCase {
+  const char* name;
+  std::function<void(DrawnRig&)> play;
+  uint64_t want;
+};
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
+
+const SceneCase kScenes[] = {
+    {"LeaveDialog",
+     [](DrawnRig& d) {
+       d.rig.StartGame(TutorialState::DONE);
+       d.rig.SettleBoard();
+       d.Open(GameState::GS_LEAVE_GAME);
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::LEAVE_MENU));
+     },
+     3441141860856292602ull},
+    {"EnjoyDialog",
+     [](DrawnRig& d) {
+       d.rig.StartGame(TutorialState::DONE);
+       d.rig.SettleBoard();
+       d.Open(GameState::GS_ENJOY);
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::ENJOY_MENU));
+     },
+     4633217965202249579ull},
+    {"HighScoreList",
+     [](DrawnRig& d) {
+       d.FillHighScores(12);
+       d.Open(GameState::GS_LEADERBOARD);
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::HIGH_SCORE_MENU));
+     },
+     3222190962607010046ull},
+    {"MainMenuWithHighScores",
+     [](DrawnRig& d) {
+       d.FillHighScores(1);
+       d.Open(GameState::GS_MAIN_MENU);
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::MAIN_MENU));
+     },
+     17443778518439364315ull},
+    {"PausedSettings",
+     [](DrawnRig& d) {
+       d.FillHighScores(3);
+       d.rig.StartGame(TutorialState::DONE);
+       d.rig.SettleBoard();
+       d.rig.Press(0);  // the HUD's pause button
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::OPTIONS_MENU));
+     },
+     893133135567823866ull},
+    {"TutorialHandAndArrows",
+     [](DrawnRig& d) {
+       d.rig.StartGame(TutorialState::START);
+       d.Frames(90);
+       EXPECT_GE(QGame::HINT_COL, 0);
+     },
+     14686417129388979209ull},
+    {"ExplanationPopup",
+     [](DrawnRig& d) {
+       d.rig.StartGame(TutorialState::DONE);
+       d.rig.SettleBoard();
+       d.rig.g().CreateTutPopup2(TutType::LOCKED);
+       d.Frames(40);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::TUTORIAL_POPUP));
+     },
+     14173136823780619622ull},
+    {"HeldBlockDragged",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       const engine::Vec2 start = FlowRig::CellCentre(6, 1);
+       d.rig.TouchAt(start);
+       d.Frames(2);  // the second frame of the touch takes the block
+       d.rig.TouchAt({start.x + 69, start.y});
+       d.Frames(6);
+       EXPECT_TRUE(d.rig.grid().didovi[7][1].alive) << "the held block follows the finger";
+     },
+     11460331235882438545ull},
+    {"RowClearMidAnimation",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       d.rig.Drag(6, 1, 1);
+       ASSERT_TRUE(d.RunUntil([&] { return d.rig.grid().state == GridState::DESTROY_ANIM; }));
+       d.Frames(6);
+       EXPECT_EQ(d.rig.grid().state, GridState::DESTROY_ANIM) << "still animating the clear";
+     },
+     7048134710548253555ull},
+    {"BlocksCreated",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       d.rig.Drag(6, 1, 1);
+       ASSERT_TRUE(d.RunUntil([&] { return d.rig.grid().state == GridState::SPAWN; }));
+       d.Frames(8);
+       int creating = 0;
+       for (const MSParticle& m : d.rig.g().msp) creating += m.type == MSPType::BLOCK_CREATE && m.frame > 0;
+       EXPECT_GT(creating, 0);
+     },
+     17061485856125428470ull},
+    {"RadialStreaks",
+     [](DrawnRig& d) {
+       d.rig.StartGame(TutorialState::DONE);
+       d.rig.SettleBoard();
+       const engine::Color a{1, 0.5f, 0.2f, 1}, b{0.2f, 0.5f, 1, 1};
+       d.rig.g().pm_add->RadialStreaks2(BOX_SOLID0, {0, 0}, 12, 4, 9, 0.95f, 3, 20, 0.01f, 0.05f, a, b, 1, 1.5f, 2.5f, true);
+       d.Frames(10);
+     },
+     1759257246311872157ull},
+};
+
+class SceneChecksum : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SceneChecksum, DrawsTheSameBitsAsBefore) {
+  const SceneCase& c = GetParam();
+  DrawnRig d(11);
+  c.play(d);
+  if (HasFatalFailure()) return;
+  int quads = 0;
+  for (const EngineRenderLayer* l : d.layers) quads += l->quadIndex;
+  EXPECT_GT(quads, 50) << "the scene drew almost nothing";
+  EXPECT_EQ(d.Checksum(), c.want) << c.name << ": " << d.Checksum() << "ull";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneChecksum, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<SceneCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace didovi::test
