@@ -1,5 +1,6 @@
 // Seeded scenes of the whole game, each reduced to one checksum of the arrays
-// its frame hands to the four render layers: a dialog, the high-score list,
+// its frames hand to the four render layers (every drawn frame of the scene
+// joins the sum, so timed animations count all along their course): a dialog, the high-score list,
 // the main menu with its HIGH SCORES item, the tutorial's hand and arrows,
 // an explanation popup, a held block being dragged, a row clear in the middle of its
 // animation, new blocks being created and a burst of radial streaks.
@@ -38,6 +39,7 @@ uint64_t Hash(uint64_t h, const T* data, size_t n) {
 struct DrawnRig {
   FlowRig rig;
   EngineRenderLayer* layers[4] = {};
+  uint64_t sum = 0xcbf29ce484222325ull;
 
   explicit DrawnRig(uint32_t seed) {
     engine::Random::Seed(seed);
@@ -50,9 +52,11 @@ struct DrawnRig {
     g.InitDrawing(layers[0], layers[1], layers[2], layers[3]);
   }
 
+  // One frame of the game, drawn; its arrays join the scene's running sum.
   void Frame() {
     rig.Frame();
     rig.g().Draw();
+    sum = Checksum(sum);
   }
   void Frames(int n) {
     for (int i = 0; i < n; i++) Frame();
@@ -65,8 +69,7 @@ struct DrawnRig {
     return false;
   }
 
-  uint64_t Checksum() const {
-    uint64_t h = 0xcbf29ce484222325ull;
+  uint64_t Checksum(uint64_t h) const {
     for (const EngineRenderLayer* l : layers) {
       const size_t n = static_cast<size_t>(l->quadIndex) * 4;
       h = Hash(h, &n, 1);
@@ -140,7 +143,7 @@ const SceneCase kScenes[] = {
        d.Frames(60);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::LEAVE_MENU));
      },
-     3441141860856292602ull},
+     8237713754731575993ull},
     {"EnjoyDialog",
      [](DrawnRig& d) {
        d.rig.StartGame(TutorialState::DONE);
@@ -149,7 +152,7 @@ const SceneCase kScenes[] = {
        d.Frames(60);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::ENJOY_MENU));
      },
-     4633217965202249579ull},
+     12979626206326514365ull},
     {"HighScoreList",
      [](DrawnRig& d) {
        d.FillHighScores(12);
@@ -157,7 +160,7 @@ const SceneCase kScenes[] = {
        d.Frames(60);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::HIGH_SCORE_MENU));
      },
-     3222190962607010046ull},
+     1200992711644124933ull},
     {"MainMenuWithHighScores",
      [](DrawnRig& d) {
        d.FillHighScores(1);
@@ -165,7 +168,7 @@ const SceneCase kScenes[] = {
        d.Frames(60);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::MAIN_MENU));
      },
-     17443778518439364315ull},
+     12766221331639216241ull},
     {"PausedSettings",
      [](DrawnRig& d) {
        d.FillHighScores(3);
@@ -175,14 +178,14 @@ const SceneCase kScenes[] = {
        d.Frames(60);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::OPTIONS_MENU));
      },
-     893133135567823866ull},
+     12817570104631650493ull},
     {"TutorialHandAndArrows",
      [](DrawnRig& d) {
        d.rig.StartGame(TutorialState::START);
-       d.Frames(90);
+       d.Frames(240);
        EXPECT_GE(QGame::HINT_COL, 0);
      },
-     14686417129388979209ull},
+     15412860681873302709ull},
     {"ExplanationPopup",
      [](DrawnRig& d) {
        d.rig.StartGame(TutorialState::DONE);
@@ -191,7 +194,7 @@ const SceneCase kScenes[] = {
        d.Frames(40);
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::TUTORIAL_POPUP));
      },
-     14173136823780619622ull},
+     17201962253508779421ull},
     {"HeldBlockDragged",
      [](DrawnRig& d) {
        d.StartOnBoard(RowWithGap);
@@ -202,7 +205,7 @@ const SceneCase kScenes[] = {
        d.Frames(6);
        EXPECT_TRUE(d.rig.grid().didovi[7][1].alive) << "the held block follows the finger";
      },
-     11460331235882438545ull},
+     10407342134575509197ull},
     {"RowClearMidAnimation",
      [](DrawnRig& d) {
        d.StartOnBoard(RowWithGap);
@@ -211,7 +214,7 @@ const SceneCase kScenes[] = {
        d.Frames(6);
        EXPECT_EQ(d.rig.grid().state, GridState::DESTROY_ANIM) << "still animating the clear";
      },
-     7048134710548253555ull},
+     9637532565555549988ull},
     {"BlocksCreated",
      [](DrawnRig& d) {
        d.StartOnBoard(RowWithGap);
@@ -222,7 +225,71 @@ const SceneCase kScenes[] = {
        for (const MSParticle& m : d.rig.g().msp) creating += m.type == MSPType::BLOCK_CREATE && m.frame > 0;
        EXPECT_GT(creating, 0);
      },
-     17061485856125428470ull},
+     7368370055544567248ull},
+    {"ComboClearOfTwoRows",
+     [](DrawnRig& d) {
+       d.StartOnBoard([](FlowRig& r) {
+         for (int row = 0; row < 2; row++)
+           for (int c = 0; c < 7; c++) r.Put(c, row, ShapeType::_1x1, (c + row) % 2 ? BlockColor::RED : BlockColor::BLUE);
+         r.Put(6, 2, ShapeType::_1x2, BlockColor::BLUE);
+       });
+       d.rig.Drag(6, 2, 1);
+       ASSERT_TRUE(d.RunUntil([&] { return Shows(d.rig.g(), UIElementType::COMBO_POPUP); }));
+       d.Frames(40);
+     },
+     14908768223399725220ull},
+    {"BreakerAndTowerClear",
+     [](DrawnRig& d) {
+       d.StartOnBoard([](FlowRig& r) {
+         for (int c = 0; c < 7; c++)
+           r.Put(c, 0, ShapeType::_1x1, c % 2 ? BlockColor::RED : BlockColor::BLUE,
+                 c == 2 ? BlockType::BREAKER : BlockType::NORMAL);
+         r.Put(4, 1, ShapeType::_1x3, BlockColor::RED, BlockType::BUSTER);
+         r.Put(1, 1, ShapeType::_2x1, BlockColor::BLUE);
+         r.Put(6, 1, ShapeType::_1x1, BlockColor::RED);
+       });
+       d.rig.Drag(6, 1, 1);
+       d.Frames(90);
+     },
+     16424375829589654763ull},
+    {"GameOverWithTheContinueOffer",
+     [](DrawnRig& d) {
+       d.StartOnBoard([](FlowRig& r) {
+         for (int row = 0; row <= 14; row++) r.Put(0, row, ShapeType::_1x1, BlockColor::RED);
+         r.Put(4, 0, ShapeType::_L3_TL, BlockColor::BLUE);
+       });
+       d.rig.Press(3);  // the HUD's drop button: the next spawn finds the top row taken
+       ASSERT_TRUE(d.RunUntil([&] { return Shows(d.rig.g(), UIElementType::GAME_OVER_MENU); }, 900));
+       d.Frames(150);
+       EXPECT_GT(d.rig.g().game_over_timer, 0);
+     },
+     12906960793404952885ull},
+    {"GameOverWithoutAnOffer",
+     [](DrawnRig& d) {
+       d.StartOnBoard([](FlowRig& r) {
+         for (int row = 0; row <= 14; row++) r.Put(0, row, ShapeType::_1x1, BlockColor::RED);
+       });
+       d.rig.g().game_over_powerup_used = QGame::SV_GAME_OVER_SAVES;
+       d.rig.Press(3);
+       ASSERT_TRUE(d.RunUntil([&] { return Shows(d.rig.g(), UIElementType::GAME_OVER_MENU); }, 900));
+       d.Frames(60);
+     },
+     16432585956858808977ull},
+    {"OutOfHintsAndUndos",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       d.rig.g().hint_counter = 0;
+       d.rig.g().undo_counter = 0;
+       d.Frames(30);
+     },
+     1123776660584129969ull},
+    {"StartingDifficulty",
+     [](DrawnRig& d) {
+       d.Open(GameState::GS_SCORE_ADVANCE);
+       d.Frames(60);
+       EXPECT_TRUE(Shows(d.rig.g(), UIElementType::SCORE_ADVANCE_MENU));
+     },
+     1614653028902217029ull},
     {"RadialStreaks",
      [](DrawnRig& d) {
        d.rig.StartGame(TutorialState::DONE);
@@ -231,7 +298,7 @@ const SceneCase kScenes[] = {
        d.rig.g().pm_add->RadialStreaks2(BOX_SOLID0, {0, 0}, 12, 4, 9, 0.95f, 3, 20, 0.01f, 0.05f, a, b, 1, 1.5f, 2.5f, true);
        d.Frames(10);
      },
-     1759257246311872157ull},
+     9513544547314990553ull},
 };
 
 class SceneChecksum : public ::testing::TestWithParam<SceneCase> {};
@@ -244,7 +311,7 @@ TEST_P(SceneChecksum, DrawsTheSameBitsAsBefore) {
   int quads = 0;
   for (const EngineRenderLayer* l : d.layers) quads += l->quadIndex;
   EXPECT_GT(quads, 50) << "the scene drew almost nothing";
-  EXPECT_EQ(d.Checksum(), c.want) << c.name << ": " << d.Checksum() << "ull";
+  EXPECT_EQ(d.sum, c.want) << c.name << ": " << d.sum << "ull";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneChecksum, ::testing::ValuesIn(kScenes),
