@@ -238,20 +238,22 @@ const SceneCase kScenes[] = {
        d.Frames(40);
      },
      14908768223399725220ull},
-    {"BreakerAndTowerClear",
+    {"BreakerTowerAndLockedClear",
      [](DrawnRig& d) {
        d.StartOnBoard([](FlowRig& r) {
          for (int c = 0; c < 7; c++)
-           r.Put(c, 0, ShapeType::_1x1, c % 2 ? BlockColor::RED : BlockColor::BLUE,
-                 c == 2 ? BlockType::BREAKER : BlockType::NORMAL);
+           if (c != 5)
+             r.Put(c, 0, ShapeType::_1x1, c % 2 ? BlockColor::RED : BlockColor::BLUE,
+                   c == 2 ? BlockType::BREAKER : BlockType::NORMAL);
          r.Put(4, 1, ShapeType::_1x3, BlockColor::RED, BlockType::BUSTER);
+         r.Put(5, 0, ShapeType::_1x1, BlockColor::BLUE, BlockType::LOCKED);
          r.Put(1, 1, ShapeType::_2x1, BlockColor::BLUE);
          r.Put(6, 1, ShapeType::_1x1, BlockColor::RED);
        });
        d.rig.Drag(6, 1, 1);
        d.Frames(90);
      },
-     16424375829589654763ull},
+     10222087932069275563ull},
     {"GameOverWithTheContinueOffer",
      [](DrawnRig& d) {
        d.StartOnBoard([](FlowRig& r) {
@@ -260,10 +262,11 @@ const SceneCase kScenes[] = {
        });
        d.rig.Press(3);  // the HUD's drop button: the next spawn finds the top row taken
        ASSERT_TRUE(d.RunUntil([&] { return Shows(d.rig.g(), UIElementType::GAME_OVER_MENU); }, 900));
-       d.Frames(150);
-       EXPECT_GT(d.rig.g().game_over_timer, 0);
+       // The countdown runs out: the dial turns grey with its "0".
+       ASSERT_TRUE(d.RunUntil([&] { return d.rig.g().game_over_timer < 0; }, 900));
+       d.Frames(30);
      },
-     12906960793404952885ull},
+     17698864249631725210ull},
     {"GameOverWithoutAnOffer",
      [](DrawnRig& d) {
        d.StartOnBoard([](FlowRig& r) {
@@ -290,6 +293,31 @@ const SceneCase kScenes[] = {
        EXPECT_TRUE(Shows(d.rig.g(), UIElementType::SCORE_ADVANCE_MENU));
      },
      1614653028902217029ull},
+    {"UndoneMove",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       d.rig.Drag(6, 1, 1);
+       ASSERT_TRUE(d.rig.SettleBoard());
+       d.rig.Press(3);  // a second move: the first one's board is the undo point
+       ASSERT_TRUE(d.rig.SettleBoard());
+       ASSERT_TRUE(d.rig.g().grid_save_undo.is_valid);
+       const int undos = d.rig.g().undo_counter;
+       d.rig.Press(5);  // the HUD's undo button: the board comes back with its loading sweep
+       ASSERT_TRUE(d.RunUntil([&] { return d.rig.g().undo_counter == undos - 1; }, 300));
+       d.Frames(40);
+     },
+     1986247517084011462ull},
+    {"SpecialBlocksAppear",
+     [](DrawnRig& d) {
+       d.StartOnBoard(RowWithGap);
+       Grid& g = d.rig.grid();
+       g.AddNewBlock(1, 6, ShapeType::_1x1, BlockColor::RED, BlockType::BREAKER, true, true);
+       g.AddNewBlock(5, 6, ShapeType::_2x1, BlockColor::BLUE, BlockType::LOCKED, true, true);
+       g.AddNewBlock(2, 9, ShapeType::_2x2, BlockColor::NONE, BlockType::GRAY, true, true);
+       g.UpdateCellStates(false);
+       d.Frames(40);
+     },
+     1631299541656407409ull},
     {"RadialStreaks",
      [](DrawnRig& d) {
        d.rig.StartGame(TutorialState::DONE);
