@@ -22,6 +22,7 @@
 #include "host/game_scene.h"
 #include "host/push_notifications.h"
 #include "host_fixture.h"
+#include "support/temp_dir.h"
 #include "ui/screen_manager.h"
 
 namespace didovi {
@@ -179,9 +180,8 @@ class SlowAudioBackend : public engine::Backend {
 };
 
 TEST(HostAudioRate, TheMusicFilterStaysBelowHalfTheDevicesOutputRate) {
-  const auto dir = std::filesystem::temp_directory_path() / "didovi_host_HostAudioRate";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = test::MakeTempDir("host-audio-rate");
+  ASSERT_FALSE(dir.empty());
   engine::EngineConfig config;
   config.headless = true;
   config.data_dir = dir.string();
