@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Didovi developer script.
 #   ./dev.sh play [ARGS...]   install what is missing, build Release, start the game with ARGS
-#   ./dev.sh test             install what is missing, build Release and the sanitizer build, run every test
+#   ./dev.sh test             install what is missing, build Release and the sanitizer builds, run every test
+#                             (Release and ASan+UBSan: all; ThreadSanitizer: the tests whose code starts threads)
+#   ./dev.sh tsan             only the ThreadSanitizer build and its tests
 #   ./dev.sh build            install what is missing and build Release only
 # Works without a terminal or standard input; a second run only rebuilds what changed.
 set -euo pipefail
@@ -51,6 +53,20 @@ build_asan() {
   cmake --build build/asan -j "$JOBS"
 }
 
+build_tsan() {
+  configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIDOVI_TSAN=ON -DDIDOVI_BENCH=OFF -DDIDOVI_ALLOC_COUNT=OFF
+  cmake --build build/tsan -j "$JOBS"
+}
+
+# ThreadSanitizer over the window tests and those labelled "threads"
+# (tests/CMakeLists.txt says which folders). What Mesa and cpp-httplib do inside themselves is suppressed
+# (tests/tsan_system_libs.supp gives the reasons).
+run_tsan_tests() {
+  echo "=== tests: thread sanitizer build"
+  ( cd build/tsan && TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$ROOT/tests/tsan_system_libs.supp:halt_on_error=1:second_deadlock_stack=1} \
+      with_display ctest --output-on-failure -j "$JOBS" --timeout 600 -L 'threads|window' </dev/null )
+}
+
 # Runs a command under a virtual X server of its own, so window tests always
 # have a display (and never open windows on the desktop). Without xvfb-run
 # the window tests skip themselves with a message.
@@ -90,13 +106,20 @@ case "$cmd" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan_system_libs.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    build_tsan
     status=0
     run_tests build/asan "sanitizer build" || status=1
     run_tests build/release "release build" || status=1
+    run_tsan_tests || status=1
     exit $status
     ;;
+  tsan)
+    install_packages
+    build_tsan
+    run_tsan_tests
+    ;;
   *)
-    echo "usage: ./dev.sh play [ARGS...] | ./dev.sh test | ./dev.sh build" >&2
+    echo "usage: ./dev.sh play [ARGS...] | ./dev.sh test | ./dev.sh tsan | ./dev.sh build" >&2
     exit 2
     ;;
 esac

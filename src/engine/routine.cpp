@@ -80,6 +80,21 @@ State& S() {
 
 double Now() { return Time::realtimeSinceStartup(); }
 
+// An entry's due time when it is "now": the clock is read when the entry
+// reaches the main thread's lists, never on the thread that posts it.
+constexpr double kDueNow = -1.0;
+
+// Stamps an entry with the main thread's clock, frame and phase (main thread only).
+void Stamp(State& s, Entry& e) {
+  e.seq = s.seq++;
+  if (e.due == kDueNow) e.due = Now();
+  e.frame = Time::frameCount();
+  e.phase = s.phase;
+}
+
+// Other threads touch nothing but the inbox and its lock: the frame counter,
+// the phase and the clock belong to the main thread, which stamps their
+// entries when it drains the inbox.
 void Queue(Entry e) {
   State& s = S();
   if (std::this_thread::get_id() != s.main_thread) {
@@ -87,17 +102,15 @@ void Queue(Entry e) {
     s.inbox.push_back(std::move(e));
     return;
   }
-  e.seq = s.seq++;
+  Stamp(s, e);
   s.waiting.push_back(std::move(e));
 }
 
-Entry Make(Kind kind, std::coroutine_handle<> h, double due) {
+Entry Make(Kind kind, std::coroutine_handle<> h, double due = kDueNow) {
   Entry e;
   e.kind = kind;
   e.h = h;
   e.due = due;
-  e.frame = Time::frameCount();
-  e.phase = S().phase;
   return e;
 }
 
@@ -105,10 +118,7 @@ void DrainInbox() {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.inbox_mutex);
   for (auto& e : s.inbox) {
-    e.seq = s.seq++;
-    e.due = Now();
-    e.frame = Time::frameCount();
-    e.phase = s.phase;
+    Stamp(s, e);
     s.waiting.push_back(std::move(e));
   }
   s.inbox.clear();
@@ -145,27 +155,27 @@ void FlushDeferred() {
 // Scheduler
 // ============================================================================
 void Scheduler::ResumeAt(std::coroutine_handle<> h, double due) { Queue(Make(Kind::Timed, h, due)); }
-void Scheduler::ResumeNextFrame(std::coroutine_handle<> h) { Queue(Make(Kind::NextFrame, h, Now())); }
+void Scheduler::ResumeNextFrame(std::coroutine_handle<> h) { Queue(Make(Kind::NextFrame, h)); }
 void Scheduler::ResumeWhen(std::coroutine_handle<> h, std::function<bool()> pred) {
-  Entry e = Make(Kind::When, h, Now());
+  Entry e = Make(Kind::When, h);
   e.pred = std::move(pred);
   Queue(std::move(e));
 }
 void Scheduler::ResumeAtEndOfFrame(std::coroutine_handle<> h) { S().end_of_frame.push_back(h); }
-void Scheduler::Post(std::coroutine_handle<> h) { Queue(Make(Kind::Posted, h, Now())); }
+void Scheduler::Post(std::coroutine_handle<> h) { Queue(Make(Kind::Posted, h)); }
 void Scheduler::PostFunction(std::function<void()> fn) {
-  Entry e = Make(Kind::Function, {}, Now());
+  Entry e = Make(Kind::Function, {});
   e.fn = std::move(fn);
   Queue(std::move(e));
 }
 void Scheduler::ResumeOnSignal(std::coroutine_handle<> h, const Signal* signal) {
-  Entry e = Make(Kind::OnSignal, h, Now());
+  Entry e = Make(Kind::OnSignal, h);
   e.signal = signal;
   e.generation = signal->generation();
   Queue(std::move(e));
 }
 void Scheduler::ResumeOnWeb(std::coroutine_handle<> h, std::shared_ptr<WebRequest> request) {
-  Entry e = Make(Kind::OnWeb, h, Now());
+  Entry e = Make(Kind::OnWeb, h);
   e.web = std::move(request);
   Queue(std::move(e));
 }

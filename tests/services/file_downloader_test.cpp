@@ -172,6 +172,9 @@ TEST_F(FileDownloaderTest, AtMostThreeTransfersRunAndTheRestFollowAsSlotsFree) {
   FileDownloader& d = FileDownloader::Instance();
   std::vector<engine::Task<std::optional<std::string>>> tasks;
   for (int i = 0; i < 5; ++i) tasks.push_back(d.DownloadFile(server_.Url("/files/f" + std::to_string(i))));
+  // Three requests reach the server (however slow the build), then a fourth gets time to follow: it must not.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Hits() < 3 && std::chrono::steady_clock::now() < until) RunFor(10);
   RunFor(300);
   EXPECT_EQ(d.activeCount(), 3u);
   EXPECT_EQ(Hits(), 3);
