@@ -4,32 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "draw/layer_checksum.h"
 #include "draw/scene_busy.h"
 
 namespace didovi::test {
 namespace {
 
-// FNV-1a over the bytes of the first `n` entries.
-template <class T>
-uint64_t Hash(uint64_t h, const T* data, size_t n) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n * sizeof(T); i++) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-
-uint64_t FrameChecksum(const BusyScene& scene) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (const EngineRenderLayer* l : scene.layers) {
-    const size_t n = static_cast<size_t>(l->quadIndex) * 4;
-    h = Hash(h, &n, 1);
-    h = Hash(h, l->MXvertices.data(), n);
-    h = Hash(h, l->MXUVs.data(), n);
-    h = Hash(h, l->MXcolors.data(), n);
-  }
-  return h;
-}
+uint64_t FrameChecksum(const BusyScene& scene) { return LayersChecksum(kChecksumStart, scene.layers); }
 
 TEST(FrameChecksum, ABusyFrameWritesTheSameBitsAsBefore) {
   BusyScene scene;

@@ -19,6 +19,7 @@
 
 #include "core/qgame.h"
 #include "draw/atlas.h"
+#include "draw/layer_checksum.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "host/engine_render_layer.h"
@@ -27,19 +28,11 @@
 namespace didovi::test {
 namespace {
 
-// FNV-1a over the bytes of the first `n` entries.
-template <class T>
-uint64_t Hash(uint64_t h, const T* data, size_t n) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n * sizeof(T); i++) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-
 // A whole game drawn into four render layers of the engine's scene.
 struct DrawnRig {
   FlowRig rig;
   EngineRenderLayer* layers[4] = {};
-  uint64_t sum = 0xcbf29ce484222325ull;
+  uint64_t sum = kChecksumStart;
 
   explicit DrawnRig(uint32_t seed) {
     engine::Random::Seed(seed);
@@ -56,7 +49,7 @@ struct DrawnRig {
   void Frame() {
     rig.Frame();
     rig.g().Draw();
-    sum = Checksum(sum);
+    sum = LayersChecksum(sum, layers);
   }
   void Frames(int n) {
     for (int i = 0; i < n; i++) Frame();
@@ -67,17 +60,6 @@ struct DrawnRig {
       if (done()) return true;
     }
     return false;
-  }
-
-  uint64_t Checksum(uint64_t h) const {
-    for (const EngineRenderLayer* l : layers) {
-      const size_t n = static_cast<size_t>(l->quadIndex) * 4;
-      h = Hash(h, &n, 1);
-      h = Hash(h, l->MXvertices.data(), n);
-      h = Hash(h, l->MXUVs.data(), n);
-      h = Hash(h, l->MXcolors.data(), n);
-    }
-    return h;
   }
 
   // A screen opened the way the game opens it: the next state, its step 0.
