@@ -1,9 +1,12 @@
 // Seeded scenes of the whole game, each reduced to one checksum of the arrays
-// its frames hand to the four render layers (every drawn frame of the scene
-// joins the sum, so timed animations count all along their course): a dialog, the high-score list,
-// the main menu with its HIGH SCORES item, the tutorial's hand and arrows,
-// an explanation popup, a held block being dragged, a row clear in the middle of its
-// animation, new blocks being created and a burst of radial streaks.
+// its frames hand to the four render layers; every drawn frame of a scene
+// joins its sum, so timed animations count all along their course. The
+// scenes: the dialogs, the high-score list, the main menu with its HIGH SCORES
+// item, the paused settings, the tutorial's hand and arrows, an explanation
+// popup, a dragged block, clears (one row, two rows, special and locked
+// blocks), new and special blocks appearing, both game-over menus with the
+// countdown run out, empty hint and undo counters, an undone move, the
+// starting-difficulty screen and a burst of radial streaks.
 //
 // Every scene is played through the game's own entry points (touches in
 // window pixels, the HUD's items, the screens' updates) from a fixed seed, so
