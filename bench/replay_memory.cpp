@@ -3,26 +3,29 @@
 // once the board has settled, the save-replay screen opened (its preview
 // cycling through the clip), the GIF exported, a second more on that screen.
 // Each repetition is a process of its own, forked before SDL starts, so no
-// repetition carries another's high-water mark or heap. Counters (MiB):
-//   peak_mb       the run's peak resident size (VmHWM), median of the repetitions
-//   peak_max_mb   the largest of them
+// repetition carries another's high-water mark or heap; the three are
+// reported one by one and as mean, median and spread. Counters (MiB):
+//   peak_mb       the run's peak resident size (VmHWM)
 //   menu_mb       the resident size on the first screen, before anything is recorded
 //   clip_frames   frames of the exported clip
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./build/release/bench/bench_replay_memory
+//
+// DIDOVI_REPLAY_MEMORY_IN_PROCESS=1 runs the repetitions in this process
+// instead, for a heap profiler that does not follow a fork (heaptrack:
+// add --benchmark_repetitions=1); a second repetition then carries the
+// first's peak.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/qgame.h"
 #include "engine/engine.h"
@@ -117,6 +120,8 @@ RunFigures PlayKeepOpenExport(const std::string& root) {
 // Runs PlayKeepOpenExport in a forked child and returns what it found.
 RunFigures RunInChild() {
   RunFigures figures;
+  const char* in_process = std::getenv("DIDOVI_REPLAY_MEMORY_IN_PROCESS");
+  const bool fork_it = in_process == nullptr || std::strcmp(in_process, "1") != 0;
   char tmpl[] = "/tmp/didovi_bench_replay_memory_XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (dir == nullptr) {
@@ -130,6 +135,12 @@ RunFigures RunInChild() {
     return figures;
   }
   std::fflush(nullptr);
+  if (!fork_it) {
+    figures = PlayKeepOpenExport(root);
+    engine::Engine::Shutdown();
+    std::filesystem::remove_all(root);
+    return figures;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -151,12 +162,6 @@ RunFigures RunInChild() {
   return figures;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 void BM_PlayOpenSaveReplayExport(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
@@ -165,24 +170,17 @@ void BM_PlayOpenSaveReplayExport(benchmark::State& state) {
     }
     return;
   }
-  std::vector<double> peaks, menus;
-  int clip_frames = 0;
   for (auto _ : state) {
     const RunFigures f = RunInChild();
     if (f.error[0] != '\0') {
       state.SkipWithError(f.error);
       break;
     }
-    peaks.push_back(f.peak_mb);
-    menus.push_back(f.menu_mb);
-    clip_frames = f.clip_frames;
+    state.counters["peak_mb"] = f.peak_mb;
+    state.counters["menu_mb"] = f.menu_mb;
+    state.counters["clip_frames"] = f.clip_frames;
   }
-  if (peaks.empty()) return;
-  state.counters["peak_mb"] = Median(peaks);
-  state.counters["peak_max_mb"] = *std::max_element(peaks.begin(), peaks.end());
-  state.counters["menu_mb"] = Median(menus);
-  state.counters["clip_frames"] = clip_frames;
 }
-BENCHMARK(BM_PlayOpenSaveReplayExport)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlayOpenSaveReplayExport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace
