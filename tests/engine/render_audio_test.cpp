@@ -237,16 +237,21 @@ TEST_F(EngineTest, ClipsReadAheadAreTheClipsLoadedOnTheSpot) {
   EXPECT_EQ(again->samples(), 2);
 }
 
+// Writes a w x h RGBA image, top row first, as a PNG file.
+bool WriteRgbaPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(w);
+  img.height = static_cast<png_uint_32>(h);
+  img.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 TEST_F(EngineTest, PngLoadsAsRgbaTopRowFirst) {
   // 1 x 2 image: a red pixel above a half-transparent blue one.
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = 1;
-  img.height = 2;
-  img.format = PNG_FORMAT_RGBA;
   const std::string p = dir_ + "/t.png";
-  ASSERT_TRUE(png_image_write_to_file(&img, p.c_str(), 0, rgba.data(), 0, nullptr));
+  ASSERT_TRUE(WriteRgbaPng(p, 1, 2, rgba));
   auto tex = Texture::LoadPng(p);
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width, 1);
@@ -306,13 +311,8 @@ TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
 // its pixels: they are its only copy.
 TEST_F(EngineTest, ReleasedFilePixelsAreDecodedAgainOnDemand) {
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = 1;
-  img.height = 2;
-  img.format = PNG_FORMAT_RGBA;
   const std::string p = dir_ + "/released.png";
-  ASSERT_TRUE(png_image_write_to_file(&img, p.c_str(), 0, rgba.data(), 0, nullptr));
+  ASSERT_TRUE(WriteRgbaPng(p, 1, 2, rgba));
   auto tex = Texture::OpenPng(p);
   ASSERT_TRUE(tex);
   tex->ReleaseDecodedPixels();  // nothing decoded yet: nothing to let go of
