@@ -1,22 +1,35 @@
-// Start-up to the end of the first frame: engine start, the game's scene
-// (audio layer, camera, controller, render layers, atlas and sounds loaded
-// from the resources) and one frame. Headless always; windowed (SDL) only
-// when a display is there, otherwise that case is not registered.
-// Counters, from the medians of the repetitions (wall time; a windowed
-// repetition times the game's start and then the floor's, so both see the
-// same load of the machine):
-//   of_20ms    the headless start over its 20 ms aim
-//   vs_floor   the windowed start over the floor: the engine's bare window
-//              with its GL context, an empty scene cleared and presented once
-//              (the aim is 1.3 or less). Both are timed to the end of their
-//              first frame; neither counts its shutdown
-//   floor_ms   the floor; game_ms the windowed start
+// Start-up to the first frame.
+//
+// BM_StartupHeadless: inside this process, whose libraries are loaded: the
+// engine's start, the game's scene (audio layer, camera, controller, render
+// layers, atlas and sounds from the resources) and one frame, headless.
+//   of_20ms    its median over its 20 ms aim
+//
+// BM_StartupWindowed (only with a display): whole processes, as a player
+// starts the game. Each repetition starts the game program afresh (exec, its
+// shared libraries loaded and linked, SDL, GL, the scene, the first frame)
+// and, interleaved with it, a bare SDL2 + OpenGL ES 3 window of the same
+// attributes (bench_bare_window); each is timed from just before its start to
+// the moment its first frame was handed to the window, which both print
+// (DIDOVI_EXIT_AFTER_FIRST_FRAME=1 makes the game do so and end). Shutdown is
+// counted on neither side. One pair before the repetitions is not counted.
+//   vs_bare    median of the pairs' ratios game / bare window (aim: 1.3 or less)
+//   game_ms, bare_ms   the medians of either side
+//
+// Four cores, as the aim is stated: taskset -c 0-3 (the programs started
+// inherit it), under a display (xvfb-run -a -s "-screen 0 1280x1024x24").
 #include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,9 +38,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "host/game_scene.h"
-#ifdef DIDOVI_HAVE_SDL
-#include "engine/sdl/sdl_backend.h"
-#endif
 
 namespace {
 
@@ -48,45 +58,73 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The floor of a windowed start: engine and window up, one empty frame.
-// Returns the seconds to the end of that frame (the shutdown after it is
-// not counted), or a negative number when no window could be made.
-double BareWindowFrame() {
-#ifdef DIDOVI_HAVE_SDL
-  const double t0 = WallSeconds();
-  engine::EngineConfig config;
-  config.data_dir = DataDir();
-  config.resource_dir = DIDOVI_RESOURCE_DIR;
-  std::string error;
-  if (!engine::Engine::Init(config, engine::CreateSdlBackend(), &error)) return -1;
-  engine::Engine::RunFrame();
-  const double seconds = WallSeconds() - t0;
-  engine::Engine::Shutdown();
-  return seconds;
-#else
-  return -1;
-#endif
+long long MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-void StartUp(benchmark::State& state, bool headless) {
+// Starts a program with DIDOVI_EXIT_AFTER_FIRST_FRAME=1 added to this
+// process's environment and returns the seconds from just before its start
+// to the first frame it reports, or a negative number (with *error) when it
+// reports none.
+double ProcessFirstFrame(const std::vector<std::string>& args, std::string* error) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "DIDOVI_EXIT_AFTER_FIRST_FRAME=", 30) != 0) env_text.emplace_back(*e);
+  env_text.emplace_back("DIDOVI_EXIT_AFTER_FIRST_FRAME=1");
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int out[2];
+  if (pipe(out) != 0) {
+    *error = "no pipe";
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  pid_t pid = 0;
+  const long long t0 = MonotonicNs();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    *error = "cannot start " + args[0] + ": " + std::strerror(spawned);
+    return -1;
+  }
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t at = text.find("first_frame_ns ");
+  if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = args[0] + " reported no first frame (status " + std::to_string(status) + ")";
+    return -1;
+  }
+  return static_cast<double>(std::atoll(text.c_str() + at + 15) - t0) / 1e9;
+}
+
+void StartUpHeadless(benchmark::State& state) {
   engine::log::SetHook([](engine::log::Level, std::string_view) {});  // keep the output readable
-  std::vector<double> game_s, floor_s;
+  std::vector<double> game_s;
   for (auto _ : state) {
     const double t0 = WallSeconds();
     engine::EngineConfig config;
-    config.headless = headless;
+    config.headless = true;
     config.data_dir = DataDir();
     config.resource_dir = DIDOVI_RESOURCE_DIR;
-    config.decode_ahead = {didovi::SceneSettings{}.texture_hi};  // as the game does
-    config.load_ahead_clips = didovi::StartupClips(didovi::SceneSettings{});
-    std::unique_ptr<engine::Backend> backend;
-#ifdef DIDOVI_HAVE_SDL
-    backend = headless ? engine::CreateHeadlessBackend() : engine::CreateSdlBackend();
-#else
-    backend = engine::CreateHeadlessBackend();
-#endif
     std::string error;
-    if (!engine::Engine::Init(config, std::move(backend), &error)) {
+    if (!engine::Engine::Init(config, engine::CreateHeadlessBackend(), &error)) {
       state.SkipWithError(("engine start failed: " + error).c_str());
       break;
     }
@@ -99,27 +137,53 @@ void StartUp(benchmark::State& state, bool headless) {
     game_s.push_back(WallSeconds() - t0);
     state.PauseTiming();
     engine::Engine::Shutdown();
-    if (!headless) {
-      const double floor = BareWindowFrame();
-      if (floor > 0) floor_s.push_back(floor);
-    }
     state.ResumeTiming();
   }
-  const double game = Median(game_s), floor = Median(floor_s);
-  if (headless) state.counters["of_20ms"] = game / 0.020;
-  if (!headless && floor > 0) {
-    state.counters["vs_floor"] = game / floor;
-    state.counters["floor_ms"] = floor * 1000;
-    state.counters["game_ms"] = game * 1000;
-  }
+  state.counters["of_20ms"] = Median(game_s) / 0.020;
   engine::log::SetHook({});
 }
 
-void BM_StartupHeadless(benchmark::State& state) { StartUp(state, true); }
+void StartUpWindowed(benchmark::State& state) {
+  const std::vector<std::string> game = {DIDOVI_GAME_PROGRAM, "--data-dir", DataDir(), "--resources",
+                                         DIDOVI_RESOURCE_DIR};
+  const std::vector<std::string> bare = {DIDOVI_BARE_WINDOW_PROGRAM};
+  std::string error;
+  if (ProcessFirstFrame(game, &error) < 0 || ProcessFirstFrame(bare, &error) < 0) {  // warm-up, not counted
+    state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  std::vector<double> game_s, bare_s, ratios;
+  bool game_first = true;
+  for (auto _ : state) {
+    double g = 0, b = 0;
+    if (game_first) {
+      g = ProcessFirstFrame(game, &error);
+      b = ProcessFirstFrame(bare, &error);
+    } else {
+      b = ProcessFirstFrame(bare, &error);
+      g = ProcessFirstFrame(game, &error);
+    }
+    game_first = !game_first;
+    if (g < 0 || b < 0) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    game_s.push_back(g);
+    bare_s.push_back(b);
+    ratios.push_back(g / b);
+  }
+  state.counters["vs_bare"] = Median(ratios);
+  state.counters["game_ms"] = Median(game_s) * 1000;
+  state.counters["bare_ms"] = Median(bare_s) * 1000;
+}
+
+void BM_StartupHeadless(benchmark::State& state) { StartUpHeadless(state); }
 BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #ifdef DIDOVI_HAVE_SDL
-void BM_StartupWindowed(benchmark::State& state) { StartUp(state, false); }
+void BM_StartupWindowed(benchmark::State& state) { StartUpWindowed(state); }
 
 const bool kWindowedRegistered = [] {
   const char* x = std::getenv("DISPLAY");
@@ -127,7 +191,8 @@ const bool kWindowedRegistered = [] {
   if ((x && *x) || (w && *w)) {
     benchmark::RegisterBenchmark("BM_StartupWindowed", BM_StartupWindowed)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(9);
+        ->Iterations(15)
+        ->UseRealTime();
     return true;
   }
   std::fprintf(stderr, "bench_host_startup: no display, the windowed start-up is skipped\n");

@@ -2,6 +2,7 @@
 // headless or the SDL backend, builds the scene and runs it.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,25 @@ bool BuildScene() {
     return false;
   }
   return true;
+}
+
+// The start-up benchmark's probe: with DIDOVI_EXIT_AFTER_FIRST_FRAME=1 in
+// the environment a window run presents one frame, prints the moment that
+// frame was handed to the window ("first_frame_ns N", CLOCK_MONOTONIC, the
+// clock of the process that started this one) and ends at once, without the
+// quitting steps, so that a run is timed from its exec to its first frame.
+bool FirstFrameProbe() {
+  const char* v = std::getenv("DIDOVI_EXIT_AFTER_FIRST_FRAME");
+  return v != nullptr && v[0] == '1' && v[1] == '\0';
+}
+
+[[noreturn]] void PresentFirstFrameAndExit() {
+  engine::Engine::RunFrame();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("first_frame_ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 bool HaveDisplay() {
@@ -94,6 +114,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::SettingsFile::ReportUnused();
+  if (!config.headless && FirstFrameProbe()) PresentFirstFrameAndExit();
   int status = engine::Engine::Run();
   saves.Stop();
   if (saves.failed()) {

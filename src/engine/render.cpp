@@ -118,7 +118,16 @@ std::unique_ptr<Texture> Texture::OpenPng(const std::string& path) {
   png_image_free(&image);
   auto tex = NewPngTexture(path, image);
   tex->deferred_path_ = path;
+  tex->source_path_ = path;
   return tex;
+}
+
+void Texture::ReleaseDecodedPixels() {
+  if (source_path_.empty() || ahead_ || !deferred_path_.empty()) return;
+  pixels.clear();
+  pixels.shrink_to_fit();
+  levels.Clear();
+  deferred_path_ = source_path_;
 }
 
 void Texture::DecodeAhead() {
@@ -133,6 +142,10 @@ void Texture::DecodeAhead() {
 
 bool Texture::EnsurePixels() {
   if (deferred_path_.empty()) return true;
+  if (!ahead_ && !pixels.empty()) {  // pixels written by their user since: theirs stand
+    deferred_path_.clear();
+    return true;
+  }
   const std::string path = std::move(deferred_path_);
   deferred_path_.clear();
   bool ok;

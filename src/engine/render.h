@@ -62,9 +62,15 @@ class Texture {
   // instead of decoding. A window run does this for its atlas while SDL and
   // GL start. Nothing for a decoded texture.
   void DecodeAhead();
+  // Lets go of the pixels (and any chain) of an OpenPng texture once a
+  // backend holds its own copy: the file is there to decode them again, which
+  // the next EnsurePixels does. Nothing for other textures, whose pixels are
+  // their only copy, nor while a decode ahead runs.
+  void ReleaseDecodedPixels();
 
  private:
   std::string deferred_path_;  // set while an OpenPng texture is not decoded yet
+  std::string source_path_;    // the file of an OpenPng texture
   // A decode running on a worker: it writes only these fields, which are
   // read after joining it (the destructor joins too).
   struct Ahead {

@@ -237,16 +237,21 @@ TEST_F(EngineTest, ClipsReadAheadAreTheClipsLoadedOnTheSpot) {
   EXPECT_EQ(again->samples(), 2);
 }
 
+// Writes a w x h RGBA image, top row first, as a PNG file.
+bool WriteRgbaPng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(w);
+  img.height = static_cast<png_uint_32>(h);
+  img.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 TEST_F(EngineTest, PngLoadsAsRgbaTopRowFirst) {
   // 1 x 2 image: a red pixel above a half-transparent blue one.
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = 1;
-  img.height = 2;
-  img.format = PNG_FORMAT_RGBA;
   const std::string p = dir_ + "/t.png";
-  ASSERT_TRUE(png_image_write_to_file(&img, p.c_str(), 0, rgba.data(), 0, nullptr));
+  ASSERT_TRUE(WriteRgbaPng(p, 1, 2, rgba));
   auto tex = Texture::LoadPng(p);
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width, 1);
@@ -298,6 +303,36 @@ TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
   ASSERT_TRUE(unused);
   unused->DecodeAhead();
   unused.reset();  // dropped before it was shown: waits for its worker
+}
+
+// Once a backend holds its copy, a texture read from a file lets go of its
+// pixels and decodes the file again when asked; pixels written into it by
+// its user after that are theirs and stay. A texture made in memory keeps
+// its pixels: they are its only copy.
+TEST_F(EngineTest, ReleasedFilePixelsAreDecodedAgainOnDemand) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  const std::string p = dir_ + "/released.png";
+  ASSERT_TRUE(WriteRgbaPng(p, 1, 2, rgba));
+  auto tex = Texture::OpenPng(p);
+  ASSERT_TRUE(tex);
+  tex->ReleaseDecodedPixels();  // nothing decoded yet: nothing to let go of
+  ASSERT_TRUE(tex->EnsurePixels());
+  EXPECT_EQ(tex->pixels, rgba);
+  tex->ReleaseDecodedPixels();
+  EXPECT_TRUE(tex->pixels.empty());
+  ASSERT_TRUE(tex->EnsurePixels());
+  EXPECT_EQ(tex->pixels, rgba);
+
+  tex->ReleaseDecodedPixels();
+  tex->pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(tex->EnsurePixels());
+  EXPECT_EQ(tex->pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  Texture made;
+  made.width = made.height = 1;
+  made.pixels = {9, 9, 9, 255};
+  made.ReleaseDecodedPixels();
+  EXPECT_EQ(made.pixels, (std::vector<uint8_t>{9, 9, 9, 255}));
 }
 
 TEST_F(EngineTest, CaptureServesPendingTargetsAtEndOfFrame) {

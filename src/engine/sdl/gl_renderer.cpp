@@ -194,6 +194,9 @@ void GlRenderer::UploadTexture(Texture& tex, TextureRecord& rec) {
     glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, chain->data(i));
   }
   tex.levels.Clear();  // uploaded: the texture's own chain is not needed again
+  // Nor the pixels of a texture read from a file: GL holds them now, and a
+  // second upload (a lost record) decodes the file again.
+  tex.ReleaseDecodedPixels();
   if (rec.framebuffer && (rec.width != w || rec.height != h)) {
     glDeleteFramebuffers(1, &rec.framebuffer);  // remade for the new size on the next capture
     rec.framebuffer = 0;

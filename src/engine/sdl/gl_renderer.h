@@ -14,7 +14,9 @@
 //              top row; mip-mapped and trilinear, every level uploaded from
 //              the chain built on the CPU (texture_levels.h: the one a decode
 //              ahead made on its worker, else built here); the material's
-//              texture mip bias goes to the shader's texture lookup
+//              texture mip bias goes to the shader's texture lookup. A
+//              texture read from a file keeps no pixels once uploaded (GL has
+//              them; Texture::ReleaseDecodedPixels)
 //   captures   a render texture gets a framebuffer; the frame is blitted into
 //              it scaled to its size, and read back with glReadPixels.
 //              Pictures for the CPU go the asynchronous way: the frame is

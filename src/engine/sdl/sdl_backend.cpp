@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/capture.h"
 #include "engine/engine.h"
@@ -113,6 +116,18 @@ class QuietStderr {
 // Start and stop
 // ---------------------------------------------------------------------------
 
+// A window run's large blocks (decoded images, picture read-backs, the
+// export's working buffers) are short-lived: from a fixed size up they are
+// mapped on their own and go back to the system when freed. Left to glibc,
+// the limit rises to the largest block freed so far (the atlas, 8 MiB), after
+// which such blocks stay in the heaps of the threads that used them and the
+// resident size only grows.
+void KeepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // glibc's starting value, held
+#endif
+}
+
 bool SdlBackend::Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + SDL_GetError();
   Shutdown();
@@ -121,6 +136,7 @@ bool SdlBackend::Fail(std::string* error, const std::string& what) {
 
 bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   Shutdown();
+  KeepLargeBlocksOutOfTheHeap();
   script_ = ScriptPlayer();
   if (!script_.Load(config.script, error)) return false;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

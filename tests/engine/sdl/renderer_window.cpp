@@ -2,9 +2,12 @@
 // how it copes with meshes and textures that do not add up.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +195,54 @@ TEST_F(GlHarness, MinifiedTextureIsDrawnFromItsMipChain) {
   EXPECT_TRUE(near(at(20, 20), green));
   EXPECT_TRUE(near(at(20, 44), purple));
   EXPECT_TRUE(ahead.levels.empty());
+}
+
+// A texture read from a file keeps no copy of its pixels once GL has them;
+// when it must be uploaded again it decodes its file once more. A texture
+// whose pixels were made in memory keeps them: they are its only copy.
+TEST_F(GlHarness, FileTexturesLetGoOfTheirPixelsOnceUploaded) {
+  char dir[] = "/tmp/didovi_renderer_png_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/green.png";
+  const std::vector<uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = 2;
+  img.height = 2;
+  img.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, green.data(), 0, nullptr));
+
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at upload");
+    std::unique_ptr<Texture> tex = Texture::OpenPng(path);
+    ASSERT_TRUE(tex);
+    if (ahead) tex->DecodeAhead();
+    Material m;
+    m.mainTexture = tex.get();
+    MeshRenderer* r = AddQuad(&m);
+    Frame({r});
+    EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+    EXPECT_EQ(Centre(), Color(0, 1, 0, 1));
+    EXPECT_TRUE(tex->pixels.empty());
+    EXPECT_EQ(tex->pixels.capacity(), 0u);
+    EXPECT_TRUE(tex->levels.empty());
+    renderer_.ReleaseTexture(*tex);  // as a lost record: uploaded again from the file
+    Frame({r});
+    EXPECT_EQ(renderer_.stats.texture_uploads, 1);
+    EXPECT_EQ(Centre(), Color(0, 1, 0, 1));
+    EXPECT_TRUE(tex->EnsurePixels());
+    EXPECT_EQ(tex->pixels, green) << "decoded again on demand";
+  }
+
+  Texture made;
+  made.width = made.height = 1;
+  made.pixels = {0, 0, 255, 255};
+  Material m;
+  m.mainTexture = &made;
+  Frame({AddQuad(&m)});
+  EXPECT_EQ(made.pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST_F(GlHarness, HandlesFromElsewhereAreNotTrusted) {
