@@ -79,10 +79,11 @@ int Nearest(const GifColorType* colors, int n, int transparent, int r, int g, in
 // pictures hold some thousands of colours) and go to libimagequant, which
 // chooses the palette: as many colours as the quality asks for, 256 at most,
 // one of them the transparent colour when the clip has more than a frame; a
-// clip of fewer colours than that keeps them all, exactly. A few rounds of nearest-colour averaging then fit the palette to the
-// counted colours in plain RGB, the error a viewer's pixels (and the PSNR)
-// are measured in, where libimagequant weighs its own perceptual one; a clip
-// of more colours than are kept for that keeps the quantiser's palette.
+// clip of fewer colours than that keeps them all, exactly. A few rounds of
+// nearest-colour averaging then fit the palette to the counted colours in
+// plain RGB, the error a viewer's pixels (and the PSNR) are measured in,
+// where libimagequant weighs its own perceptual one; a clip of more colours
+// than are kept for that keeps the quantiser's palette.
 class PaletteBuilder {
  public:
   explicit PaletteBuilder(const GifEncodeSettings& s) : keys_(kSlots, kEmpty), counts_(kSlots, 0) {
@@ -142,7 +143,7 @@ class PaletteBuilder {
       colors[n++] = {c.r, c.g, c.b};
     }
     liq_result_destroy(res);
-    if (n == 0 || (n == 1 && *transparent == 0)) return false;
+    if (n == (*transparent >= 0 ? 1 : 0)) return false;  // no opaque colour: nothing to draw with
     if (*transparent < 0 && n < 256) *transparent = n++;
     if (*transparent >= 0) colors[*transparent] = {0, 0, 0};
     if (kept_all_)

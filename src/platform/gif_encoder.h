@@ -5,17 +5,20 @@
 // most 256 colours (the GIF's global colour table), one of them transparent:
 // libimagequant chooses it from the colours of what changes (the first frame
 // whole, then each frame's changed pixels), as many as the quality asks
-// for, and every pixel is drawn in its nearest palette colour, undithered.
+// for (all of them, exactly, when they fit), and every pixel is drawn in its
+// nearest palette colour, undithered.
 // Frames after the first carry only what changed: the frame is cropped to
 // the rectangle of the pixels whose shown colour changes, and within it a
 // pixel that keeps its colour is transparent, so the frame before shows
-// through. Flat game pictures compress best so: one palette costs its bytes
-// once, and undithered flat areas make long LZW runs.
+// through (a pixel whose new colour is only a shade nearer than the one
+// shown keeps the one shown). Flat game pictures compress best so: one
+// palette costs its bytes once, and undithered flat areas make long runs.
 //
 // The encoder reads every frame twice (once for the palette, once to write
-// it) and holds two pictures and their index planes at a time, about
-// 11 bytes a pixel (2.8 MB for 380 x 676), plus 1.3 MB of colour tables;
-// nothing grows with the number of frames but the GIF itself.
+// it) and holds two pictures and their index planes at a time, about 11
+// bytes a pixel (2.8 MB for 380 x 676), plus its colour tables: 1.3 MB, and
+// 8 bytes for each colour of the clip up to 2 MB (a quarter of a megabyte
+// for a game clip). Nothing grows with the number of frames but the GIF.
 #pragma once
 #include <cstdint>
 #include <functional>

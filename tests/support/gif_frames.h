@@ -135,8 +135,9 @@ inline DecodedGif ReadGif(const std::string& path) {
     out.delays.push_back(gcb.DelayTime);
     const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : gif->SColorMap;
     const GifImageDesc& d = im.ImageDesc;
+    const size_t stored_pixels = static_cast<size_t>(d.Width) * d.Height;
     out.stored.push_back({d.Left, d.Top, d.Width, d.Height, gcb.TransparentColor,
-                          std::vector<uint8_t>(im.RasterBits, im.RasterBits + static_cast<size_t>(d.Width) * d.Height)});
+                          std::vector<uint8_t>(im.RasterBits, im.RasterBits + stored_pixels)});
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
         const int idx = im.RasterBits[y * d.Width + x];
