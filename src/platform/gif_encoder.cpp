@@ -114,37 +114,27 @@ class PaletteBuilder {
     return true;
   }
 
-  // The palette of a clip of `count` frames: opaque colours and the
+  // The palette of a clip of `count` frames: opaque colours, then the
   // transparent one (`transparent`, -1 when the clip has a single frame and
   // the palette is full).
   bool Build(int count, GifColorType colors[256], int* n_colors, int* transparent) {
     if (!Flush()) return false;
-    const size_t room = count > 1 ? 255 : 256;
-    if (kept_all_ && !kept_.empty() && kept_.size() <= room) {  // every colour fits: the palette is exact
-      int n = 0;
-      for (const liq_histogram_entry& e : kept_) colors[n++] = {e.color.r, e.color.g, e.color.b};
-      *transparent = count > 1 ? n++ : -1;
-      if (*transparent >= 0) colors[*transparent] = {0, 0, 0};
-      *n_colors = n;
-      return true;
-    }
-    if (count > 1 && liq_histogram_add_fixed_color(hist_, liq_color{0, 0, 0, 0}, 0) != LIQ_OK) return false;
-    liq_result* res = nullptr;
-    if (liq_histogram_quantize(hist_, attr_, &res) != LIQ_OK || res == nullptr) return false;
-    const liq_palette* pal = liq_get_palette(res);
     int n = 0;
-    *transparent = -1;
-    for (unsigned i = 0; pal != nullptr && i < pal->count; ++i) {
-      const liq_color& c = pal->entries[i];
-      if (c.a < 128) {
-        if (*transparent < 0) *transparent = n++;
-        continue;
+    if (kept_all_ && !kept_.empty() && kept_.size() <= (count > 1 ? 255u : 256u)) {
+      for (const liq_histogram_entry& e : kept_) colors[n++] = {e.color.r, e.color.g, e.color.b};  // exact
+    } else {
+      if (count > 1 && liq_histogram_add_fixed_color(hist_, liq_color{0, 0, 0, 0}, 0) != LIQ_OK) return false;
+      liq_result* res = nullptr;
+      if (liq_histogram_quantize(hist_, attr_, &res) != LIQ_OK || res == nullptr) return false;
+      const liq_palette* pal = liq_get_palette(res);
+      for (unsigned i = 0; pal != nullptr && i < pal->count; ++i) {
+        const liq_color& c = pal->entries[i];
+        if (c.a >= 128) colors[n++] = {c.r, c.g, c.b};
       }
-      colors[n++] = {c.r, c.g, c.b};
+      liq_result_destroy(res);
+      if (n == 0) return false;  // no opaque colour: nothing to draw with
     }
-    liq_result_destroy(res);
-    if (n == (*transparent >= 0 ? 1 : 0)) return false;  // no opaque colour: nothing to draw with
-    if (*transparent < 0 && n < 256) *transparent = n++;
+    *transparent = n < 256 ? n++ : -1;  // last
     if (*transparent >= 0) colors[*transparent] = {0, 0, 0};
     if (kept_all_)
       for (int round = 0; round < kRefineRounds; ++round) Refine(colors, n, *transparent);
