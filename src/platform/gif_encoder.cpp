@@ -294,7 +294,7 @@ bool PutFrame(GifFileType* gif, const Rect& r, const uint8_t* index, int transpa
 // A pixel whose new colour changes keeps the palette colour the viewer shows
 // when that one is at most this much (squared RGB distance, about two levels
 // in each channel) worse than the nearest: on anti-aliased edges and soft
-// glows that saves a tenth of the bytes for some tenths of a dB.
+// glows that saves 5-10 % of a clip's bytes for half a dB to a dB of PSNR.
 constexpr int kKeepSlack = 12;
 
 // The pixels of frame `cur` within `r` (its source-changed rectangle) as the
