@@ -5,6 +5,8 @@
 #                             (Release and ASan+UBSan: all; ThreadSanitizer: the tests whose code starts threads)
 #   ./dev.sh tsan             only the ThreadSanitizer build and its tests
 #   ./dev.sh build            install what is missing and build Release only
+#   ./dev.sh bench [NAME]     the same plus ffmpeg (for comparisons only), build Release with the
+#                             benchmarks, run every benchmark or bench/NAME.cpp alone (under Xvfb)
 # Works without a terminal or standard input; a second run only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,9 +21,9 @@ PACKAGES=(
   xvfb xauth clang libclang-rt-14-dev
 )
 
-install_packages() {
+install_packages() { # extra packages...
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -33,6 +35,9 @@ install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
+
+# Benchmarks only: the GIF export is compared with ffmpeg's. The tests never need it.
+BENCH_PACKAGES=(ffmpeg)
 
 JOBS=$(nproc 2>/dev/null || echo 4)
 
@@ -96,6 +101,28 @@ case "$cmd" in
     install_packages
     build_release
     ;;
+  bench)
+    install_packages "${BENCH_PACKAGES[@]}"
+    configure build/release -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$ROOT" -B build/release -DDIDOVI_BENCH=ON >/dev/null </dev/null  # an earlier build may have left them out
+    cmake --build build/release -j "$JOBS"
+    if [ $# -gt 0 ]; then
+      benches=("build/release/bench/bench_$1")
+      if [ ! -x "${benches[0]}" ]; then
+        echo "dev.sh: no benchmark named '$1' (bench/$1.cpp)" >&2
+        exit 2
+      fi
+    else
+      benches=(build/release/bench/bench_*)
+    fi
+    status=0
+    for b in "${benches[@]}"; do
+      [ -x "$b" ] || continue
+      echo "=== benchmark: ${b##*/bench_}"
+      with_display "$b" </dev/null || status=1
+    done
+    exit $status
+    ;;
   test)
     install_packages
     build_release
@@ -119,7 +146,7 @@ case "$cmd" in
     run_tsan_tests
     ;;
   *)
-    echo "usage: ./dev.sh play [ARGS...] | ./dev.sh test | ./dev.sh tsan | ./dev.sh build" >&2
+    echo "usage: ./dev.sh play [ARGS...] | ./dev.sh test | ./dev.sh tsan | ./dev.sh build | ./dev.sh bench [NAME]" >&2
     exit 2
     ;;
 esac

@@ -1,17 +1,24 @@
 // gif_encoder.h - animated GIF89a from RGBA pictures.
 //
 // The file loops by the NETSCAPE2.0 extension (loop 0 = forever) and shows
-// every frame for the same delay. Each frame has its own palette of at most
-// 256 colours chosen by libimagequant for that frame alone, with dithering.
-// Frames after the first carry only what changed: a pixel whose colour
-// stays within `tolerance` (per channel) of what the viewer already shows
-// there is left transparent, so the previous frame shows through, and the
-// frame is cropped to the rectangle of the pixels that changed. What a pixel
-// "already shows" is the source colour last encoded at that pixel, so small
-// changes never pile up into drift.
+// every frame for the same delay. The whole clip shares one palette of at
+// most 256 colours (the GIF's global colour table), one of them transparent:
+// libimagequant chooses it from the colours of what changes (the first frame
+// whole, then each frame's changed pixels), as many as the quality asks
+// for (all of them, exactly, when they fit), and every pixel is drawn in its
+// nearest palette colour, undithered.
+// Frames after the first carry only what changed: the frame is cropped to
+// the rectangle of the pixels whose shown colour changes, and within it a
+// pixel that keeps its colour is transparent, so the frame before shows
+// through (a pixel whose new colour is only a shade nearer than the one
+// shown keeps the one shown). Flat game pictures compress best so: one
+// palette costs its bytes once, and undithered flat areas make long runs.
 //
-// Which pixels change depends on the source pictures alone, so the frames
-// are quantised in parallel, a few at a time, and written in order.
+// The encoder reads every frame twice (once for the palette, once to write
+// it) and holds two pictures and their index planes at a time, about 11
+// bytes a pixel (2.8 MB for 380 x 676), plus its colour tables: 1.3 MB, and
+// 8 bytes for each colour of the clip up to 2 MB (a quarter of a megabyte
+// for a game clip). Nothing grows with the number of frames but the GIF.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -20,19 +27,16 @@
 namespace didovi {
 
 struct GifEncodeSettings {
-  int loop = 0;          // NETSCAPE2.0 loop count; 0 = forever
-  int delay_cs = 14;     // per frame, hundredths of a second
-  int quality = 85;      // 1..100, the target quality of the colour reduction
-  int speed = 6;         // libimagequant's speed, 1 (best) .. 10 (fastest)
-  float dithering = 1.0f;
-  // Per channel, 0..255. 0: only pixels that are exactly as before show
-  // through; on game pictures that keeps the quality of whole frames at a
-  // fraction of their size, where a tolerance saves little and costs detail.
-  int tolerance = 0;
-  int threads = 0;       // quantising threads; 0 = up to 4 by the machine
+  int loop = 0;       // NETSCAPE2.0 loop count; 0 = forever
+  int delay_cs = 14;  // per frame, hundredths of a second
+  int quality = 85;   // 1..100, the target quality of the colour reduction
+  int speed = 6;      // libimagequant's speed, 1 (best) .. 10 (fastest)
 };
 
-// The quality 1..100 of the export onto libimagequant's target range 0..100.
+// The quality 1..100 of the export onto libimagequant's target quality
+// 10..100, as 10 x its square root: 100 is the best the palette can do, and
+// 85 (92) keeps 200-256 colours for a clip of the game, which its shared
+// palette pays for once; lower qualities give up colours ever faster.
 int GifQualityTarget(int quality);
 
 // Frame `i` (0-based) fills `rgba` with width x height x 4 bytes, row 0 at

@@ -19,6 +19,7 @@
 #include "platform/gallery.h"
 #include "ui/ui_manager.h"
 #include "support/gif_frames.h"
+#include "support/temp_dir.h"
 
 namespace didovi {
 namespace {
@@ -173,7 +174,8 @@ TEST(ReplayBands, ScreenRatioChoosesWidthBufferAndHeight) {
     config.headless = true;
     config.width = c.w;
     config.height = c.h;
-    config.data_dir = (std::filesystem::temp_directory_path() / "didovi_host_ReplayBands").string();
+    config.data_dir = test::MakeTempDir("replay-bands");
+    ASSERT_FALSE(config.data_dir.empty());
     config.resource_dir = DIDOVI_RESOURCE_DIR;
     std::string error;
     ASSERT_TRUE(engine::Engine::Init(config, engine::CreateHeadlessBackend(), &error)) << error;

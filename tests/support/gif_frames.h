@@ -93,6 +93,14 @@ struct DecodedGif {
   int loop = -1;               // NETSCAPE2.0 loop count, -1 when absent
   std::vector<int> delays;     // per frame, hundredths of a second
   std::vector<std::vector<uint8_t>> frames;  // RGB, composited as shown
+  // Each frame as stored: its rectangle, transparent index (-1: none) and
+  // palette indices, row by row.
+  struct Stored {
+    int left = 0, top = 0, width = 0, height = 0;
+    int transparent = -1;
+    std::vector<uint8_t> index;
+  };
+  std::vector<Stored> stored;
   std::string error;
 };
 
@@ -127,6 +135,9 @@ inline DecodedGif ReadGif(const std::string& path) {
     out.delays.push_back(gcb.DelayTime);
     const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : gif->SColorMap;
     const GifImageDesc& d = im.ImageDesc;
+    const size_t stored_pixels = static_cast<size_t>(d.Width) * d.Height;
+    out.stored.push_back({d.Left, d.Top, d.Width, d.Height, gcb.TransparentColor,
+                          std::vector<uint8_t>(im.RasterBits, im.RasterBits + stored_pixels)});
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
         const int idx = im.RasterBits[y * d.Width + x];
