@@ -1,7 +1,10 @@
-// The game's frame with a statistics back end configured (our own server on
-// 127.0.0.1), over 20 s of play at 60 frames a second: 1,200 frames, four of
-// them with the session heartbeat's change of the preferences. Each
-// iteration is one frame (wall time, measured around the frame alone).
+// The game's frame over 20 s of play at 60 frames a second: 1,200 frames,
+// four of them with the session heartbeat's change of the preferences; with
+// a statistics back end configured (our own server on 127.0.0.1), and
+// without one, where the heartbeat's frames carry the preferences alone
+// (with the back end, the analytics queue's own writes fall in frames of
+// their own and in some of the heartbeat's). Each iteration is one frame
+// (wall time, measured around the frame alone).
 // Counters:
 //   heartbeat_us  the median of the frames in which the heartbeat stored
 //                 its time: what a preference change costs the frame
@@ -26,10 +29,10 @@
 
 namespace {
 
-void BM_GameFrameWithBackEnd(benchmark::State& state) {
+void GameFrames(benchmark::State& state, bool back_end) {
   engine::log::SetHook([](engine::log::Level, std::string_view) {});
   didovi::test::StatsServer server;
-  if (!server.Start()) {
+  if (back_end && !server.Start()) {
     state.SkipWithError("the statistics server did not start");
     return;
   }
@@ -47,7 +50,8 @@ void BM_GameFrameWithBackEnd(benchmark::State& state) {
     return;
   }
   platform::SaveWriter::Shared().Start();
-  engine::SettingsFile::LoadText(R"({"CorvixAnalyticsTracker": {"ServerUrl": ")" + server.Url() + R"("}})");
+  if (back_end)
+    engine::SettingsFile::LoadText(R"({"CorvixAnalyticsTracker": {"ServerUrl": ")" + server.Url() + R"("}})");
   didovi::SceneSettings settings;
   didovi::ApplySettingsFile(settings);
   if (didovi::BuildGameScene(settings, &error) == nullptr) {
@@ -90,6 +94,9 @@ void BM_GameFrameWithBackEnd(benchmark::State& state) {
   state.counters["other_us"] = median(other);
   state.counters["max_us"] = slowest * 1e6;
 }
+void BM_GameFrameWithBackEnd(benchmark::State& state) { GameFrames(state, true); }
+void BM_GameFrame(benchmark::State& state) { GameFrames(state, false); }
 BENCHMARK(BM_GameFrameWithBackEnd)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
