@@ -337,14 +337,15 @@ void Engine::RunFrame() {
   Capture::ClearPending();
   Capture::ClearPendingPictures();
   Scheduler::RunEndOfFrame();
+  // The frame's preference changes, as one write on the writer's thread
+  // (before the present, which may wait for the display).
+  Prefs::Flush();
 
   // 9. Sound, present.
   AudioSource::PushAll();
   b.audio().FrameUpdate(Time::deltaTime());
   b.Present(Time::targetFrameRate);
   Scene::CollectDestroyed();
-  // The frame's preference changes, as one write on the writer's thread.
-  Prefs::Flush();
 
   ++s.frames_run;
   if (s.config.frames >= 0 && s.frames_run >= s.config.frames) s.quit = true;
