@@ -233,7 +233,7 @@ TEST_F(PrefsWriterTest, AFailedWriteIsLoggedOncePerCauseShownAsAFailedSaveAndCou
   }
 }
 
-TEST_F(PrefsWriterTest, AFullDiskIsLoggedOnceAndTheNextWriteThatFitsClearsIt) {
+TEST_F(PrefsWriterTest, AFullDiskIsLoggedOnceAndQuittingWritesWhatWasKept) {
   StartGame(dir / "data");
   RunFrames(2);
   WaitForTheWriter();
@@ -260,11 +260,11 @@ TEST_F(PrefsWriterTest, AFullDiskIsLoggedOnceAndTheNextWriteThatFitsClearsIt) {
   EXPECT_EQ(LogCount("Preferences not saved"), 1) << Log();
   EXPECT_NE(Log().find("File too large"), std::string::npos) << Log();
   EXPECT_TRUE(engine::Prefs::Unsaved());
-  // The disk has room again: the next pause writes what was kept in memory.
-  engine::Prefs::Flush(true);
-  WaitForTheWriter();
-  for (int j = 0; j < 200 && engine::Prefs::Unsaved(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The disk has room again: quitting writes what was kept in memory,
+  // though nothing changed since the last failure.
+  StopGame();
   EXPECT_FALSE(engine::Prefs::Unsaved());
+  EXPECT_EQ(LogCount("Preferences not saved"), 1) << Log();
   std::string text;
   ASSERT_TRUE(engine::Files::ReadAll((dir / "data" / "prefs.json").string(), text));
   EXPECT_NE(text.find("\"volume\": {\n   \"int\": 4"), std::string::npos) << text;
