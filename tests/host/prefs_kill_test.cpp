@@ -154,17 +154,22 @@ TEST(PrefsKill, TheFileIsAlwaysWholeAndNeverOlderThanOneWrittenBefore) {
     fs::remove(prefs);
     const pid_t pid = StartGame(dir, dir / "script.txt");
     ASSERT_GT(pid, 0);
-    // Read the file as often as we can while the game runs, then kill it.
+    // Read the file as often as we can while the game runs: from its first
+    // write (however slowly a loaded machine starts the program) for a
+    // random while, then kill it.
     std::string newest;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(std::uniform_int_distribution<int>(50000, 400000)(rng));
-    while (std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> until;
+    while (!until || std::chrono::steady_clock::now() < *until) {
       if (const auto values = ReadValues(prefs)) {
         const std::string end = EndTime(*values);
         EXPECT_GE(end, newest) << "an older state replaced a newer one";
         if (end > newest) newest = end;
         ++files_seen;
       }
+      if (!until && (!newest.empty() || std::chrono::steady_clock::now() - start > std::chrono::seconds(10)))
+        until = std::chrono::steady_clock::now() +
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300000)(rng));
     }
     ::kill(pid, SIGKILL);
     int status = 0;
