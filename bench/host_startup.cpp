@@ -9,7 +9,7 @@
 // starts the game. Each repetition starts the game program afresh (exec, its
 // shared libraries loaded and linked, SDL, GL, the scene, the first frame)
 // and, interleaved with it, a bare SDL2 + OpenGL ES 3 window of the same
-// attributes (bench_bare_window); each is timed from just before its start to
+// attributes (startup_bare_window); each is timed from just before its start to
 // the moment its first frame was handed to the window, which both print
 // (DIDOVI_EXIT_AFTER_FIRST_FRAME=1 makes the game do so and end). Shutdown is
 // counted on neither side. One pair before the repetitions is not counted.

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/settings_file.h"
 #include "engine/web.h"
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
   saves.Stop();
   if (saves.failed()) {
     std::fprintf(stderr, "didovi: %d save(s) could not be written; progress was not kept\n", saves.failures());
+    status = 1;
+  }
+  if (engine::Prefs::WriteFailed()) {
+    std::fprintf(stderr, "didovi: %d preference write(s) failed; the preferences were not kept\n",
+                 engine::Prefs::WriteFailures());
     status = 1;
   }
   return status;

@@ -83,7 +83,7 @@ std::string Device::UniqueId() {
   if (IsUuid(id)) return id;
   if (!id.empty()) log::Warning("device: the stored device id is not a UUID; making a new one");
   id = NewUuid();
-  Prefs::SetString(kIdKey, id);  // written through to the file at once
+  Prefs::SetString(kIdKey, id);  // on disk with the next write of the store
   return id;
 }
 

@@ -274,6 +274,7 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
     return false;
   }
   s.backend = std::move(backend);
+  Prefs::StartWriter();  // from here on the preferences are written on their own thread
   s.screenshot_failed = false;
   if (config.headless) CatchStopSignals();
   s.initialized = true;
@@ -296,9 +297,9 @@ void Engine::RunFrame() {
     switch (e) {
       case AppEvent::Pause:
         Scene::BroadcastPause(true);
-        // Every change is already written through; a write that failed is
-        // tried again here, since the app may be killed in the background.
-        if (Prefs::Unsaved()) Prefs::Save();
+        // The app may be killed in the background: what changed, and a
+        // write that failed, go to the writer now.
+        Prefs::Flush(true);
         break;
       case AppEvent::Resume: Scene::BroadcastPause(false); break;
       case AppEvent::FocusGained: Scene::BroadcastFocus(true); break;
@@ -336,6 +337,9 @@ void Engine::RunFrame() {
   Capture::ClearPending();
   Capture::ClearPendingPictures();
   Scheduler::RunEndOfFrame();
+  // The frame's preference changes, as one write on the writer's thread
+  // (before the present, which may wait for the display).
+  Prefs::Flush();
 
   // 9. Sound, present.
   AudioSource::PushAll();
@@ -364,7 +368,7 @@ void Engine::Shutdown() {
   if (!s.shut_down) {
     s.shut_down = true;
     Scene::BroadcastQuitting();
-    if (Prefs::Unsaved()) Prefs::Save();
+    Prefs::StopWriter();  // the last changes written, the thread joined
     if (!s.config.screenshot.empty()) {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;

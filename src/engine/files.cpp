@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 std::string g_data;
 bool g_data_usable = false;
+std::atomic<Files::WriteObserver> g_write_observer{nullptr};
 
 std::string DefaultDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -112,7 +113,10 @@ bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
   return true;
 }
 
+void Files::ObserveWrites(WriteObserver observer) { g_write_observer.store(observer); }
+
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
+  if (WriteObserver observer = g_write_observer.load()) observer(path);
   const std::string dir = Dir(path);
   if (!MakeDirs(dir)) {
     log::Error("files: cannot create " + dir + ": " + std::strerror(errno));

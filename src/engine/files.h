@@ -33,6 +33,10 @@ class Files {
   // than `limit` (logged, `out` empty).
   static bool ReadAll(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
+  // For tests: `observer` is called with the path at the start of every
+  // WriteAtomic, on the thread that writes (nullptr: none).
+  using WriteObserver = void (*)(const std::string& path);
+  static void ObserveWrites(WriteObserver observer);
   static bool Exists(const std::string& path);
   static bool Delete(const std::string& path);
   static bool MakeDirs(const std::string& folder);

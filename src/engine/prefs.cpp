@@ -3,14 +3,20 @@
 // File layout: {"version": 1, "values": {"key": {"int": 3}, "k2": {"float": 0.5},
 // "k3": {"string": "x"}}}. Floats are written with enough digits to read
 // back the same float. A file that does not parse, or a value of the wrong
-// shape, is logged; a damaged file is kept beside as prefs.json.damaged and
-// the store starts empty (bad single values are skipped).
+// shape, is logged; a damaged or unreadable file is renamed aside as
+// prefs.json.damaged and the store starts empty (bad single values are
+// skipped). Writes go through the store's own FileWriter (see prefs.h).
 #include "engine/prefs.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -19,13 +25,77 @@ namespace engine {
 namespace {
 using Value = std::variant<int, float, std::string>;
 std::map<std::string, Value> g_values;
-std::string g_path;  // "" until Load: the store stays in memory only
-bool g_unsaved = false;
+std::string g_path;    // "" until Load: the store stays in memory only
+bool g_changed = false;  // changed since the last hand-over
 
-// Records a change and writes it through to the file.
+class PrefsWriter : public FileWriter {
+ public:
+  PrefsWriter() : FileWriter(/*once_per_cause=*/true) {}
+  ~PrefsWriter() override { Stop(); }
+
+ protected:
+  void Failed(const std::string& path, const std::string& cause) override {
+    log::Error("Preferences not saved to " + path + " (" + cause +
+               "); they are kept in memory and written again at the next change, pause and quit"
+               " (not logged again for this cause)");
+  }
+};
+PrefsWriter& Writer() {
+  static PrefsWriter writer;
+  return writer;
+}
+
+// The store as the file's bytes; nullopt when it cannot be serialised.
+std::optional<std::string> Bytes() {
+  nlohmann::json values = nlohmann::json::object();
+  for (const auto& [key, v] : g_values) {
+    if (const int* i = std::get_if<int>(&v)) {
+      values[key] = {{"int", *i}};
+    } else if (const float* f = std::get_if<float>(&v)) {
+      // Not-a-number and infinities have no JSON form; they are stored as 0.
+      const float x = (*f == *f && *f - *f == 0) ? *f : 0.0f;
+      values[key] = {{"float", x}};
+    } else {
+      values[key] = {{"string", std::get<std::string>(v)}};
+    }
+  }
+  nlohmann::json doc = {{"version", 1}, {"values", std::move(values)}};
+  std::string text;
+  try {
+    // Invalid UTF-8 in a string is replaced rather than failing the save.
+    text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    log::Error(std::string("prefs: cannot serialise: ") + e.what());
+    return std::nullopt;
+  }
+  text += '\n';
+  return text;
+}
+
+// Gives the whole store to the writer (written at once when it has no thread).
+bool HandOver() {
+  g_changed = false;
+  std::optional<std::string> bytes = Bytes();
+  return bytes && Writer().Write(g_path, std::move(*bytes));
+}
+
+// Records a change: written through at once without the writer's thread,
+// else handed over by the engine at the end of the frame.
 void Changed() {
-  g_unsaved = true;
-  if (!g_path.empty()) Prefs::Save();
+  g_changed = true;
+  if (!g_path.empty() && !Writer().running()) HandOver();
+}
+
+// Renames a file that cannot be used aside, before any write replaces it.
+void SetAside(const std::string& why) {
+  const std::string aside = g_path + ".damaged";
+  if (Files::Rename(g_path, aside)) {
+    log::Error("prefs: damaged file " + g_path + " (" + why + "); kept as " + aside +
+               ", starting with no preferences");
+  } else {
+    log::Error("prefs: damaged file " + g_path + " (" + why + ") could not be set aside (" + std::strerror(errno) +
+               "); starting with no preferences");
+  }
 }
 
 template <class T>
@@ -72,55 +142,55 @@ void Prefs::DeleteAll() {
   g_values.clear();
   Changed();
 }
-bool Prefs::Unsaved() { return g_unsaved; }
+bool Prefs::Unsaved() { return g_changed || (!g_path.empty() && !Writer().Settled(g_path)); }
+bool Prefs::WriteFailed() { return Writer().failed(); }
+int Prefs::WriteFailures() { return Writer().failures(); }
 
 bool Prefs::Save() {
   if (g_path.empty()) return false;
-  nlohmann::json values = nlohmann::json::object();
-  for (const auto& [key, v] : g_values) {
-    if (const int* i = std::get_if<int>(&v)) {
-      values[key] = {{"int", *i}};
-    } else if (const float* f = std::get_if<float>(&v)) {
-      // Not-a-number and infinities have no JSON form; they are stored as 0.
-      const float x = (*f == *f && *f - *f == 0) ? *f : 0.0f;
-      values[key] = {{"float", x}};
-    } else {
-      values[key] = {{"string", std::get<std::string>(v)}};
-    }
-  }
-  nlohmann::json doc = {{"version", 1}, {"values", std::move(values)}};
-  std::string text;
-  try {
-    // Invalid UTF-8 in a string is replaced rather than failing the save.
-    text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
-  } catch (const std::exception& e) {
-    log::Error(std::string("prefs: cannot serialise: ") + e.what());
-    return false;
-  }
-  text += '\n';
-  if (!Files::WriteAtomic(g_path, text)) return false;
-  g_unsaved = false;
-  return true;
+  HandOver();
+  Writer().Drain();
+  return Writer().Settled(g_path);
+}
+
+void Prefs::Flush(bool retry) {
+  if (g_path.empty()) return;
+  if (g_changed || (retry && !Writer().Settled(g_path))) HandOver();
+}
+
+void Prefs::StartWriter() { Writer().Start(); }
+
+void Prefs::StopWriter() {
+  Flush(true);
+  Writer().Stop();
 }
 
 void Prefs::Load(const std::string& path) {
+  Writer().Drain();  // a write of the store as it was lands before the file is read
+  Writer().ResetFailures();
   g_values.clear();
-  g_unsaved = false;
+  g_changed = false;
   g_path = path.empty() ? Files::Join(Files::PersistentDataPath(), "prefs.json") : path;
   Files::RemoveStaleTemps(g_path);
   std::string text;
-  if (!Files::ReadAll(g_path, text)) return;  // no file yet: empty store
+  if (!Files::ReadAll(g_path, text)) {
+    // No file yet: an empty store. A file that is there and cannot be read
+    // (too large, an endless device behind a link) is set aside; a folder in
+    // its place is left alone, and the writes then fail and say so.
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(g_path, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) SetAside("cannot be read");
+    return;
+  }
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
-    log::Error("prefs: damaged file " + g_path + " (" + e.what() + "); starting with no preferences");
-    Files::WriteAtomic(g_path + ".damaged", text);
+    SetAside(e.what());
     return;
   }
   if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    log::Error("prefs: damaged file " + g_path + " (no \"values\" object); starting with no preferences");
-    Files::WriteAtomic(g_path + ".damaged", text);
+    SetAside("no \"values\" object");
     return;
   }
   for (const auto& [key, entry] : doc["values"].items()) {

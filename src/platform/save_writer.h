@@ -3,10 +3,9 @@
 // A save has two halves: turning the game into the file's bytes, which the
 // main thread does (the bytes are the game at that moment), and putting the
 // bytes on disk (temp file, fsync, rename, folder fsync), which is slow and is
-// done here on one worker thread. Jobs run in the order they were given; a
-// newer save of a file replaces one for the same file that has not started
-// yet, so a burst of saves writes the newest only. Quitting waits for the last
-// (Drain).
+// done on the writer's thread (engine::FileWriter: in order, a newer save of a
+// file replacing one for the same file that has not started yet; quitting
+// waits for the last).
 //
 // Until Start() the writer has no thread and every write is done at once in
 // the caller, so tools and tests that save and then read see the file
@@ -16,54 +15,18 @@
 // failed() to tell the player that progress is not being saved, and the
 // program's exit status reports it.
 #pragma once
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <string>
-#include <thread>
+#include "engine/file_writer.h"
 
 namespace platform {
 
-class SaveWriter {
+class SaveWriter : public engine::FileWriter {
  public:
   // The process's one writer.
   static SaveWriter& Shared();
+  ~SaveWriter() override { Stop(); }
 
-  // Starts the worker thread (once; later calls do nothing).
-  void Start();
-  // Waits until every queued write is done, then stops the thread; later
-  // writes are done at once again.
-  void Stop();
-  // Writes `bytes` to `path` atomically, on the worker when it runs.
-  // Returns false only when a write done at once failed.
-  bool Write(const std::string& path, std::string bytes);
-  // Removes `path` once no queued or running write of it is left, so a
-  // write given earlier cannot bring the file back. Done in the caller.
-  bool Remove(const std::string& path);
-  // Waits until every write given so far is on disk (or failed).
-  void Drain();
-
-  // Whether any write of this run failed.
-  bool failed() const;
-  int failures() const;
-  // Test fixtures: forget the failures.
-  void ResetFailures();
-
- private:
-  struct Job {
-    std::string path, bytes;
-  };
-  void Run();
-  bool WriteNow(const Job& job);
-
-  mutable std::mutex mu_;
-  std::condition_variable wake_, idle_;
-  std::deque<Job> queue_;
-  std::string running_;  // path of the write in progress, empty when none
-  bool busy_ = false;
-  bool stop_ = false;
-  int failures_ = 0;
-  std::thread thread_;
+ protected:
+  void Failed(const std::string& path, const std::string& cause) override;
 };
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@ class PrefsTest : public ::testing::Test {
   }
   void TearDown() override {
     log::SetHook({});
+    Prefs::StopWriter();
     Prefs::Load(dir_ + "/unused.json");  // leave no store pointing at the folder
     std::filesystem::remove_all(dir_);
   }
@@ -207,4 +211,138 @@ TEST_F(PrefsTest, LoadingRemovesTempFilesThatAKilledWriteLeftBehind) {
   EXPECT_TRUE(fs::exists(fresh));  // may belong to a write still under way
   EXPECT_TRUE(fs::exists(other));  // not a temp file of this store
   EXPECT_EQ(Prefs::GetInt("kept"), 4);
+}
+
+namespace {
+
+// The writing thread of every atomic write of prefs.json.
+std::mutex g_writers_mutex;
+std::vector<std::thread::id> g_writers;
+void RecordWriter(const std::string& path) {
+  if (std::filesystem::path(path).filename() != "prefs.json") return;
+  std::lock_guard<std::mutex> lock(g_writers_mutex);
+  g_writers.push_back(std::this_thread::get_id());
+}
+
+}  // namespace
+
+TEST_F(PrefsTest, WithTheWriterChangesWaitForTheHandOverAndAreWrittenOnItsThreadNewestLast) {
+  Files::ObserveWrites(&RecordWriter);
+  Prefs::Load(path_);
+  Prefs::StartWriter();
+  Prefs::SetInt("SessionNumber", 1);
+  EXPECT_TRUE(Prefs::Unsaved());
+  EXPECT_FALSE(std::filesystem::exists(path_)) << "nothing is written before the hand-over";
+  // A burst of frames, each with a change: the last is what lands, and
+  // every earlier change is in it.
+  for (int i = 0; i < 200; ++i) {
+    Prefs::SetInt("k" + std::to_string(i), i);
+    Prefs::Flush();
+  }
+  Prefs::Flush();  // nothing changed since: nothing handed over
+  Prefs::StopWriter();
+  Files::ObserveWrites(nullptr);
+  EXPECT_FALSE(Prefs::Unsaved());
+  {
+    std::lock_guard<std::mutex> lock(g_writers_mutex);
+    ASSERT_FALSE(g_writers.empty());
+    EXPECT_LE(g_writers.size(), 200u);
+    for (const std::thread::id& t : g_writers) EXPECT_NE(t, std::this_thread::get_id());
+    g_writers.clear();
+  }
+  Prefs::Load(path_);
+  EXPECT_EQ(Prefs::GetInt("SessionNumber"), 1);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(Prefs::GetInt("k" + std::to_string(i), -1), i) << i;
+}
+
+TEST_F(PrefsTest, ValuesSetAgainUnchangedWriteNothing) {
+  Prefs::Load(path_);
+  Prefs::SetInt("FirstStartup", 138);
+  Prefs::SetString("AppVersion", "1.0.0");
+  Files::ObserveWrites(&RecordWriter);
+  Prefs::Load(path_);
+  Prefs::StartWriter();
+  Prefs::SetInt("FirstStartup", 138);
+  Prefs::SetString("AppVersion", "1.0.0");
+  Prefs::Flush();
+  Prefs::StopWriter();
+  Files::ObserveWrites(nullptr);
+  std::lock_guard<std::mutex> lock(g_writers_mutex);
+  EXPECT_TRUE(g_writers.empty());
+  g_writers.clear();
+}
+
+TEST_F(PrefsTest, AWriteThatKeepsFailingIsLoggedOncePerCause) {
+  // A folder in the way, then the folder gone but its parent a file, then
+  // the folder again: three causes in a row, each logged once.
+  const std::string blocked = dir_ + "/sub/prefs.json";
+  std::filesystem::create_directories(blocked + "/x");
+  Prefs::Load(blocked);
+  const auto lines = [this] {
+    int n = 0;
+    for (size_t at = log_.find("Preferences not saved"); at != std::string::npos;
+         at = log_.find("Preferences not saved", at + 1))
+      ++n;
+    return n;
+  };
+  for (int i = 0; i < 4; ++i) Prefs::SetInt("n", i);
+  EXPECT_EQ(lines(), 1);
+  std::filesystem::remove_all(dir_ + "/sub");
+  std::ofstream(dir_ + "/sub") << "a file where the folder was";
+  for (int i = 4; i < 8; ++i) Prefs::SetInt("n", i);
+  EXPECT_EQ(lines(), 2);
+  EXPECT_EQ(Prefs::WriteFailures(), 8);
+  std::filesystem::remove(dir_ + "/sub");
+  Prefs::SetInt("n", 8);  // it works again
+  EXPECT_FALSE(Prefs::Unsaved());
+  std::filesystem::remove_all(dir_ + "/sub");
+  std::filesystem::create_directories(blocked + "/x");
+  for (int i = 9; i < 12; ++i) Prefs::SetInt("n", i);
+  EXPECT_EQ(lines(), 3) << "after a write that worked, a failure is news again";
+  EXPECT_TRUE(Prefs::WriteFailed());
+  std::filesystem::remove_all(dir_ + "/sub");
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsRenamedAsideBeforeTheNextWrite) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool link;  // the link itself is set aside, not what it names
+  };
+  const Case cases[] = {
+      {"a link to an endless device", [this] { fs::create_symlink("/dev/zero", path_); }, true},
+      {"a link to /dev/full", [this] { fs::create_symlink("/dev/full", path_); }, true},
+      {"a file over the read limit",
+       [this] {
+         std::ofstream(path_) << "{";
+         fs::resize_file(path_, Files::kMaxReadBytes + 1);
+       },
+       false},
+      {"a file that does not parse", [this] { Write("{\"version\": 1, \"val"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path_);
+    fs::remove(path_ + ".damaged");
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(path_.c_str(), &before), 0);
+    log_.clear();
+    Prefs::Load(path_);
+    EXPECT_NE(log_.find("damaged"), std::string::npos) << log_;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+    // The very file (by its inode: renamed, not copied), or the very link.
+    struct stat aside {};
+    ASSERT_EQ(::lstat((path_ + ".damaged").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_ino, before.st_ino);
+    EXPECT_EQ(S_ISLNK(aside.st_mode), c.link);
+    Prefs::SetInt("b", 2);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Load(path_);
+    EXPECT_EQ(Prefs::GetInt("b"), 2);
+    ASSERT_EQ(::lstat((path_ + ".damaged").c_str(), &aside), 0);
+    EXPECT_EQ(aside.st_ino, before.st_ino) << "the file set aside stays";
+  }
+  fs::remove(path_ + ".damaged");
 }

@@ -1,6 +1,11 @@
 // The session base: first-start flag and the 5-second session heartbeat.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/files.h"
+
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -33,6 +38,26 @@ TEST_F(ApplicationTest, HeartbeatStoresTheEndTimeOnTheFirstFrameThenEveryFiveSec
   RunSeconds(0.2f);
   const std::string second = engine::Prefs::GetString("SessionEndTime");
   EXPECT_GT(second, first);
+}
+
+TEST_F(ApplicationTest, EachHeartbeatReachesTheFileThroughTheWriterAtTheEndOfItsFrame) {
+  engine::Scene::CreateObject("app")->AddComponent<Corvix::Application>();
+  const std::string file = (data_dir() / "prefs.json").string();
+  const auto on_disk = [&] {
+    // The writer has the frame's change; it lands within a few milliseconds.
+    for (int i = 0; i < 500 && engine::Prefs::Unsaved(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::string text;
+    engine::Files::ReadAll(file, text);
+    return text;
+  };
+  RunFrames(1);
+  const std::string first = engine::Prefs::GetString("SessionEndTime");
+  EXPECT_NE(on_disk().find(first), std::string::npos);
+  RunSeconds(5.1f);
+  const std::string second = engine::Prefs::GetString("SessionEndTime");
+  ASSERT_NE(second, first);
+  EXPECT_NE(on_disk().find(second), std::string::npos);
+  EXPECT_FALSE(engine::Prefs::WriteFailed());
 }
 
 TEST_F(ApplicationTest, SessionNumberFallsBackToTheOlderKey) {

@@ -250,7 +250,10 @@ TEST_F(TrackerQueueTest, AnOldLayoutIsDeletedAndTheJsonQueueMovesIntoANewBinaryF
   t = rig_->AddTracker(s);
   EXPECT_EQ(Messages(t->events()), (std::vector<std::string>{"From_Json_1", "From_Json_2"}));
   EXPECT_FALSE(std::filesystem::exists(JsonPath()));
-  // The new version is on disk at once, not only at the end of the run.
+  // The new version is on disk after the frame, not only at the end of the
+  // run: the frame hands it to the preference writer, which lands it at once.
+  rig_->Frame();
+  for (int i = 0; i < 500 && engine::Prefs::Unsaved(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::ifstream prefs(dir_ + "/prefs.json");
   const std::string text((std::istreambuf_iterator<char>(prefs)), {});
   EXPECT_NE(text.find("CVXAnalytics_BinaryQueueVersion"), std::string::npos);

@@ -9,7 +9,8 @@
 //
 // Sessions: every frame a heartbeat counts down 5 seconds and then stores the
 // current UTC time as the session's end time ("SessionEndTime"; the first
-// frame always stores it). At start, a stored end time more than
+// frame always stores it). Storing is a change of the preference store in
+// memory; the store's writer thread puts it on disk after the frame. At start, a stored end time more than
 // SessionTimeout (300000 ms) ago means the previous session has ended: it is
 // reported ("Session_End" with its number and length, stamped with its end
 // time) and a new one starts ("Session_Start" with the new number, which is

@@ -1,0 +1,144 @@
+// file_writer.cpp - the ordered file-writing worker (see file_writer.h).
+#include "engine/file_writer.h"
+
+#include <algorithm>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+// The system's reason in a failed write's log: what follows the last ": " of
+// its first error line ("files: cannot write /d/prefs.json: Is a directory").
+std::string CauseOf(const std::vector<log::Capture::Line>& lines) {
+  for (const log::Capture::Line& l : lines) {
+    if (l.level != log::Level::Error) continue;
+    const size_t colon = l.text.rfind(": ");
+    return colon == std::string::npos ? l.text : l.text.substr(colon + 2);
+  }
+  return "unknown reason";
+}
+}  // namespace
+
+FileWriter::~FileWriter() { Stop(); }
+
+void FileWriter::Start() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (thread_.joinable()) return;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void FileWriter::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!thread_.joinable()) return;
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+bool FileWriter::running() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return thread_.joinable();
+}
+
+bool FileWriter::Write(const std::string& path, std::string bytes) {
+  std::unique_lock<std::mutex> lock(mu_);
+  if (!thread_.joinable()) {
+    lock.unlock();
+    return WriteNow({path, std::move(bytes)});
+  }
+  auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
+  if (same != queue_.end())
+    same->bytes = std::move(bytes);  // not started yet: the newer write takes its place
+  else
+    queue_.push_back({path, std::move(bytes)});
+  lock.unlock();
+  wake_.notify_one();
+  return true;
+}
+
+bool FileWriter::Remove(const std::string& path) {
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; }),
+                 queue_.end());
+    idle_.wait(lock, [&] { return running_ != path; });
+  }
+  return !Files::Exists(path) || Files::Delete(path);
+}
+
+void FileWriter::Drain() {
+  std::unique_lock<std::mutex> lock(mu_);
+  idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+}
+
+bool FileWriter::Settled(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (running_ == path || failing_.count(path) != 0) return false;
+  return std::none_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
+}
+
+bool FileWriter::failed() const { return failures() > 0; }
+
+int FileWriter::failures() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return failures_;
+}
+
+void FileWriter::ResetFailures() {
+  std::lock_guard<std::mutex> lock(mu_);
+  failures_ = 0;
+  failing_.clear();
+}
+
+bool FileWriter::WriteNow(const Job& job) {
+  bool ok = false;
+  std::vector<log::Capture::Line> lines;  // the write's own log lines, passed on below when they are news
+  {
+    log::Capture capture;
+    ok = Files::WriteAtomic(job.path, job.bytes);
+    lines = capture.lines();
+  }
+  const std::string cause = ok ? std::string() : CauseOf(lines);
+  bool report = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (ok) {
+      failing_.erase(job.path);
+    } else {
+      ++failures_;
+      auto [it, first] = failing_.try_emplace(job.path, cause);
+      report = !once_per_cause_ || first || it->second != cause;
+      it->second = cause;
+    }
+  }
+  if (!report) return false;
+  for (const log::Capture::Line& l : lines) log::Write(l.level, l.text);
+  if (!ok) Failed(job.path, cause);
+  return ok;
+}
+
+void FileWriter::Run() {
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // stopping, and nothing is left to write
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    running_ = job.path;
+    lock.unlock();
+    WriteNow(job);
+    lock.lock();
+    busy_ = false;
+    running_.clear();
+    idle_.notify_all();
+  }
+  idle_.notify_all();
+}
+
+}  // namespace engine
