@@ -434,10 +434,7 @@ class HintBoard {
 
   // The blocks above block k in its columns, those above them, and so on.
   int Above(int k, int* list) {
-    if (++mark_ == 0) {  // a fresh mark for this walk
-      std::memset(seen_, 0, sizeof seen_);
-      mark_ = 1;
-    }
+    ++mark_;  // a fresh mark for this walk (a search makes far fewer than 65535)
     int listed = 0;
     seen_[k] = mark_;
     for (int q = -1; q < listed; q++) {  // k, then every block found, in turn
@@ -576,7 +573,7 @@ class HintBoard {
   uint8_t owner_[Grid::COLS][Grid::ROWS];
   uint8_t drops_[kBlocks], after_drops_[kBlocks], pass_[kBlocks][Grid::ROWS];
   uint8_t done_[kBlocks];
-  uint8_t seen_[kBlocks] = {}, mark_ = 0;  // blocks met in the current walk of Above
+  uint16_t seen_[kBlocks] = {}, mark_ = 0;  // blocks met in the current walk of Above
   // The block of the board taken out for its moves, and what it changed.
   int lifted_ = -1;
   bool lifted_ok_ = false;
