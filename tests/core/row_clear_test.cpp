@@ -257,3 +257,35 @@ TEST_F(ClearTest, RowEffectsByKind) {
 
 }  // namespace
 }  // namespace didovi::test
+
+namespace didovi::test {
+namespace {
+
+// Letting go of a held gray block splits the blocks right under it; a held
+// block of any other kind, or a gray block not held, splits nothing.
+TEST_F(ClearTest, ReleasedGrayBlockSplitsWhatItStandsOn) {
+  struct Case {
+    BlockType bt;
+    bool held, splits;
+  } cases[] = {{BlockType::GRAY, true, true},
+               {BlockType::NORMAL, true, false},
+               {BlockType::LOCKED, true, false},
+               {BlockType::GRAY, false, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    Place(*grid, 2, 0, ShapeType::_2x1, BlockColor::RED);
+    Place(*grid, 5, 0, ShapeType::_3x1, BlockColor::BLUE);
+    Block& top = Place(*grid, 2, 1, ShapeType::_2x2, c.bt == BlockType::GRAY ? BlockColor::NONE : BlockColor::BLUE,
+                       c.bt);
+    grid->UpdateCellStates(false);
+    top.highlight = c.held;
+    grid->MaybeShatter();
+    EXPECT_EQ(grid->didovi[2][0].shape_type, c.splits ? ShapeType::_1x1 : ShapeType::_2x1) << int(c.bt);
+    EXPECT_EQ(grid->didovi[3][0].alive, c.splits) << int(c.bt);
+    EXPECT_EQ(grid->didovi[5][0].shape_type, ShapeType::_3x1) << "not under it";
+    EXPECT_EQ(CheckCells(*grid), "");
+  }
+}
+
+}  // namespace
+}  // namespace didovi::test
