@@ -7,6 +7,7 @@
 // so the ratio of the two times is the batch's cost over raw bandwidth.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -85,13 +86,15 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Counter `vs_memcpy`: the frame's quad writing over a memcpy of the same
-// bytes, the two timed in turn within this run (the aim is 2 or less).
+// Counter `vs_memcpy`: the fastest frame of quad writing over the fastest
+// memcpy of the same bytes, the two timed in turn in the same loop, so both
+// meet the same load on the machine's memory (the aim is 2 or less).
+// `draw_us` and `memcpy_us` are those two fastest times.
 void BM_DrawBusyFrame(benchmark::State& state) {
   Frame frame;
   const bool rotated = state.range(0) != 0;
   std::vector<unsigned char> src(kFrameBytes, 1), dst(kFrameBytes, 0);
-  double draw_s = 0, copy_s = 0;
+  double draw_s = 1e30, copy_s = 1e30;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
     frame.Draw(rotated);
@@ -101,10 +104,12 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     std::memcpy(dst.data(), src.data(), kFrameBytes);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
-    draw_s += t1 - t0;
-    copy_s += ThreadSeconds() - t1;
+    draw_s = std::min(draw_s, t1 - t0);
+    copy_s = std::min(copy_s, ThreadSeconds() - t1);
   }
-  state.counters["vs_memcpy"] = copy_s > 0 ? draw_s / copy_s : 0;
+  state.counters["vs_memcpy"] = copy_s > 0 && copy_s < 1e30 ? draw_s / copy_s : 0;
+  state.counters["draw_us"] = draw_s * 1e6;
+  state.counters["memcpy_us"] = copy_s * 1e6;
   int total = 0;
   for (auto& l : frame.layers) total += l.MXnumQuads;
   state.counters["quads"] = total;
@@ -123,7 +128,10 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpySameBytes);
 
-// The layers' own end of frame: size step, collapse and copy into the upload arrays.
+// The layers' own end of frame: the size step for the quads written, the
+// step's unused quads zeroed, and the mesh pointed at the master arrays (it
+// takes them as they are: nothing is copied). The counts are the same every
+// frame, so the step never changes and no arrays are rebuilt.
 void BM_EndDrawingAllLayers(benchmark::State& state) {
   Frame frame;
   frame.Draw();

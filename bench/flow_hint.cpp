@@ -4,16 +4,26 @@
 //   BM_HintSearchBusyBoard   one FindHintBlock(false), as every spawn runs it,
 //                            on a stacked board from a played game where no
 //                            move clears a row
-//   BM_HintSearchWorstCase   the same on the board that makes the search do
-//                            the most: every even column full (56 movable
-//                            blocks, about a hundred moves that fall, none
-//                            clearing); and on the fullest board a played
-//                            game reaches before it ends
+//   BM_HintSearchWorstCase   the same on hard boards: board 0 every even
+//                            column full (56 movable blocks, every try ends
+//                            at once: a column is left empty); board 1 the
+//                            fullest board a played game reaches before it
+//                            ends; board 2 the even columns over a floor with
+//                            one gap (52 movable blocks, every try played
+//                            out, every block slid into an odd column falls)
 //                            Counters: `us` the search, `reference_us` the
 //                            plain copy-every-try search timed in the same
 //                            run, `of_budget` the search over its 50 us aim
 //   BM_HintSearchFoundEarly  the same on a prepared board whose search ends
 //                            at an early block
+//   BM_HintSearchClimbedWorst the slowest board a fixed-seed climb finds
+//                            (support/flow_hint_climb.h): from the even
+//                            columns over a floor with one gap and from
+//                            settled random boards, 150 steps each, a board
+//                            kept when its search (fastest of 5) is no
+//                            quicker; then timed like the worst case.
+//                            Counters as there, and `start_us` the search on
+//                            the slowest start board
 //   BM_ScriptedGameDrop      one drop through the HUD and the frames until the
 //                            board rests again (a new game when one ends)
 #include <benchmark/benchmark.h>
@@ -25,6 +35,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "support/flow_boards.h"
+#include "support/flow_hint_climb.h"
 #include "support/hint_reference.h"
 
 using namespace didovi;
@@ -100,12 +111,59 @@ void BM_HintSearchWorstCase(benchmark::State& state) {
   rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
   if (state.range(0) == 0) {
     PutEvenColumnsFull(rig);
+  } else if (state.range(0) == 2) {
+    PutEvenColumnsOverFloor(rig);
   } else {
     StackUp(rig, 13);
   }
   TimeAgainstReference(state, rig.grid());
 }
-BENCHMARK(BM_HintSearchWorstCase)->ArgName("played_fullest")->Arg(0)->Arg(1);
+BENCHMARK(BM_HintSearchWorstCase)->ArgName("board")->Arg(0)->Arg(1)->Arg(2);
+
+// Fastest time in microseconds of the search on the board as it stands.
+double FastestSearchMicros(Grid& gr, int reps) {
+  double best = 1e30;
+  for (int i = 0; i < reps; i++) {
+    const auto a = std::chrono::steady_clock::now();
+    Grid::ALLOW_EFFECTS = false;
+    benchmark::DoNotOptimize(gr.FindHintBlock(false));
+    Grid::ALLOW_EFFECTS = true;
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
+  }
+  return best;
+}
+
+void BM_HintSearchClimbedWorst(benchmark::State& state) {
+  Quiet();
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  // The climb runs once; the benchmark's later runs time the board it found.
+  static Layout worst;
+  static double start_us = 0;
+  if (worst.empty()) {
+    engine::Xoshiro128 pick(20261231);
+    std::vector<Layout> starts;
+    PutEvenColumnsOverFloor(rig);
+    starts.push_back(LayoutOf(rig.grid()));
+    for (int i = 0; i < 3; i++) starts.push_back(RandomSettledLayout(rig, pick));
+    auto cost = [](Grid& gr) { return FastestSearchMicros(gr, 5); };
+    double worst_us = -1;
+    for (const Layout& start : starts) {
+      PutLayout(rig, start);
+      start_us = std::max(start_us, cost(rig.grid()));
+      double us = 0;
+      Layout top = Climb(rig, start, 150, pick, cost, [](Grid&) {}, &us);
+      if (us > worst_us) {
+        worst_us = us;
+        worst = top;
+      }
+    }
+  }
+  PutLayout(rig, worst);
+  TimeAgainstReference(state, rig.grid());
+  state.counters["start_us"] = start_us;
+}
+BENCHMARK(BM_HintSearchClimbedWorst)->Unit(benchmark::kMicrosecond);
 
 void BM_HintSearchBusyBoard(benchmark::State& state) {
   Quiet();

@@ -173,15 +173,20 @@ void BM_GameSaveOnTheFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSaveOnTheFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// SaveToDevice without the disk on this thread: every key set and the file's
+// bytes built, then handed to the save writer's worker, which does the disk
+// work (a newer save replaces one not started yet, so a burst writes the
+// newest only). The worker is stopped, its last write done, after the loop.
 void BM_GameSaveKeysOnly(benchmark::State& state) {
-  // SaveToDevice without the disk: every key set and the file's bytes built.
   GameFixture fx;
-  fx.game->SaveToDevice(false);
-  fx.game->save_store.DeleteAll();  // later flushes write nothing
+  platform::SaveWriter& writer = platform::SaveWriter::Shared();
+  writer.Start();
   for (auto _ : state) {
+    fx.game->game_sessions++;  // something changed: the save is made whole
     fx.game->SaveToDevice(false);
-    benchmark::DoNotOptimize(fx.game->save_store.BuildFileBytes());
   }
+  writer.Stop();  // after the timed loop
+  state.counters["keys"] = static_cast<double>(fx.game->save_store.size());
 }
 BENCHMARK(BM_GameSaveKeysOnly)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,20 @@
 // scene_frame.cpp - one frame of the controller on a busy board: Update then
 // Draw into the four layers (the scene of tests/draw/scene_busy.h).
 //
+// Every iteration draws the same frames: a new scene is built and settled
+// for 30 frames outside the timing, then frames 31 to 40 are timed. The
+// scene changes from frame to frame (particles fade and die, effects start
+// again), so timing one long run would time a workload that depends on how
+// many iterations the run makes. The time reported is per frame.
+//
 // The aim is 0.5 % of a 60 Hz frame (16.7 ms) or less on one core: the counter
 // "frame_share_pct" reports the thread's CPU time per frame as a percentage
 // of it (CPU time, so other work on a busy machine does not count).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+
+#include <memory>
 
 #include "draw/scene_busy.h"
 
@@ -18,24 +26,37 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+constexpr int kSettleFrames = 30;  // the fades settle
+constexpr int kTimedFrames = 10;
+
 void BM_SceneUpdateAndDraw(benchmark::State& state) {
-  didovi::test::BusyScene scene;
-  for (int i = 0; i < 30; i++) scene.Frame();  // settle the fades
-  const double start = ThreadSeconds();
+  double seconds = 0;
+  int quads = 0, particles = 0;
   for (auto _ : state) {
-    scene.Frame();
-    benchmark::DoNotOptimize(scene.layers[0]->MXvertices.data());
-    benchmark::ClobberMemory();
+    auto scene = std::make_unique<didovi::test::BusyScene>();
+    for (int i = 0; i < kSettleFrames; i++) scene->Frame();
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kTimedFrames; i++) {
+      scene->Frame();
+      benchmark::DoNotOptimize(scene->layers[0]->MXvertices.data());
+      benchmark::ClobberMemory();
+    }
+    const double spent = ThreadSeconds() - start;
+    seconds += spent;
+    state.SetIterationTime(spent / kTimedFrames);
+    quads = 0;
+    for (didovi::EngineRenderLayer* l : scene->layers) quads += l->quadIndex;
+    particles =
+        scene->game->pm_back->LiveCount() + scene->game->pm_front->LiveCount() + scene->game->pm_add->LiveCount();
   }
-  const double seconds = ThreadSeconds() - start;
-  int quads = 0;
-  for (didovi::EngineRenderLayer* l : scene.layers) quads += l->quadIndex;
+  // The last timed frame's work: the same in every iteration and every run.
   state.counters["quads"] = quads;
-  state.counters["particles"] =
-      scene.game->pm_back->LiveCount() + scene.game->pm_front->LiveCount() + scene.game->pm_add->LiveCount();
+  state.counters["particles"] = particles;
   // CPU time per frame as a share of a 60 Hz frame, in percent.
-  state.counters["frame_share_pct"] = seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) * 100.0;
+  const double frames = static_cast<double>(state.iterations()) * kTimedFrames;
+  state.counters["frame_share_pct"] = frames > 0 ? seconds / frames / (1.0 / 60.0) * 100.0 : 0;
 }
-BENCHMARK(BM_SceneUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+// A fixed count: building and settling a scene costs far more than the timed frames.
+BENCHMARK(BM_SceneUpdateAndDraw)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -374,8 +374,10 @@ void QGame::EndSlideBack(bool moved) {
 }
 
 void QGame::ReturnBlockHack() {
+  // Once (3, 0) is empty nothing slides, and the slide-back is over too: a
+  // block that left that cell is let go instead of staying held for good.
+  bool moved = false;
   if (grid->didovi[3][0].alive) {
-    bool moved = false;
     if (return_column < 3) {
       moved = grid->MoveHighlighted(-1);
       if (moved) total_movex -= 1;
@@ -383,8 +385,8 @@ void QGame::ReturnBlockHack() {
       moved = grid->MoveHighlighted(1);
       if (moved) total_movex += 1;
     }
-    EndSlideBack(moved);
   }
+  EndSlideBack(moved);
   if (grid->state == GridState::READY && HINT_COL >= 0) grid->didovi[4][0].hint_block = true;
 }
 

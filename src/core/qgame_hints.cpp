@@ -21,6 +21,14 @@
 // then the locked-row countdown), whether or not the move can be made, so the
 // shared random stream moves as it always has.
 //
+// On a board of plain blocks (the boards a game makes) a try's fall is not
+// played pass by pass: the passes of every block follow from the blocks
+// below it, so the fall of the whole board is worked out once per search and
+// each try works out again only the blocks above the tried block and above
+// the place it moves to (see "The fall in one go" below). Other boards (masks
+// with holes, overlapping blocks, a snapshot that differs from the cells)
+// play the passes on the model:
+//
 // A pass tests again only the blocks whose result may have changed: the ones
 // that fell in the pass before (they may fall on), the ones with a cell
 // vacated within reach below their mask, and the ones whose fall was refused
@@ -94,6 +102,7 @@ class HintBoard {
       for (uint16_t m = base_anchors_[c]; m; m &= static_cast<uint16_t>(m - 1))
         Place(base_blocks_[c][std::countr_zero(m)], true);
     base_exact_ = exact_ && std::memcmp(cells_, base_cells_, sizeof cells_) == 0;
+    if (base_exact_ && WellFormed()) StartFall();
     // What the first fall pass would test of the unmoved board: the blocks
     // that could fall now or are held only by a slot.
     for (int c = 0; c < Grid::COLS; c++) {
@@ -114,6 +123,10 @@ class HintBoard {
 
     if (!Move(b, move)) return false;
     if (exact_ && !EveryColumnHoldsACell()) return false;
+    if (fast_ && exact_) {
+      const int full = FallInOneGo();
+      if (full >= 0) return full != 0;
+    }
     PrepareFall();
     Settle();
     return AnyRowFull();
@@ -278,11 +291,295 @@ class HintBoard {
     }
   }
 
+
+  // ---- The fall in one go ------------------------------------------------
+  //
+  // On a board whose cells are exactly its blocks' cells and whose every
+  // block has a plain shape (each mask column one run of cells, the anchor
+  // cell among them, all on the board) a fall pass is a step of all blocks at
+  // once: every block whose lowest cells all have a free cell below at the
+  // start of the pass drops one row, and no two drops meet. Cells never leave
+  // their column and never pass one another, so in each column a block's
+  // lowest cell always rests on the same block below (or the floor). Its
+  // j-th drop therefore comes one pass after the later of its own (j-1)-th
+  // drop and, in each of its columns, the drop of the block below that opens
+  // the cell it needs: the passes of every block follow from those of the
+  // blocks below it, and where each block stands after the 15 passes is known
+  // without playing them.
+  //
+  // The whole board is worked out so once per search. A try changes only the
+  // blocks above the tried block (they lose it from below) and the blocks
+  // above the place it moves to (they gain it): those are worked out again,
+  // and put back afterwards. The first is shared by all moves of a block.
+
+  static bool PlainColumn(uint8_t m) { return m != 5; }  // 0b101 is the one split column of three
+
+  bool WellFormed() const {
+    for (int c = 0; c < Grid::COLS; c++)
+      for (uint16_t m = base_anchors_[c]; m; m &= static_cast<uint16_t>(m - 1)) {
+        const HintBlock& h = base_blocks_[c][std::countr_zero(m)];
+        if (!(h.mask[1] & 2u)) return false;  // the anchor cell
+        for (int i = 0; i < Block::MAX; i++) {
+          if (!h.mask[i]) continue;
+          if (!PlainColumn(h.mask[i])) return false;
+          const int cc = h.col + i - 1;
+          const int lo = h.row + std::countr_zero(h.mask[i]) - 1;
+          const int hi = h.row + 31 - std::countl_zero(uint32_t{h.mask[i]}) - 1;
+          if (cc < 0 || cc >= Grid::COLS || lo < 0 || hi >= Grid::ROWS) return false;
+        }
+      }
+    return true;
+  }
+
+  static void AddCells(const HintBlock& h, int down, uint16_t* words) {
+    for (int i = 0; i < Block::MAX; i++)
+      if (h.mask[i]) words[h.col + i - 1] |= MaskCells(h.mask[i], h.row - down);
+  }
+  static void RemoveCells(const HintBlock& h, int down, uint16_t* words) {
+    for (int i = 0; i < Block::MAX; i++)
+      if (h.mask[i]) words[h.col + i - 1] &= static_cast<uint16_t>(~MaskCells(h.mask[i], h.row - down));
+  }
+
+  // Block k of the fall: slot c * 15 + r for the board's blocks, kMoved for
+  // the block of the try in its new place.
+  static constexpr int kMoved = Grid::COLS * Grid::ROWS;
+  static constexpr int kBlocks = kMoved + 1;
+
+  struct Saved {
+    uint8_t drops, after;
+    uint8_t pass[Grid::ROWS];
+  };
+
+  void Enter(int k, const HintBlock& h) {
+    fblocks_[k] = h;
+    for (int i = 0; i < Block::MAX; i++) {
+      if (!h.mask[i]) continue;
+      const int c = h.col + i - 1;
+      const uint16_t bits = MaskCells(h.mask[i], h.row);
+      fcells_[c] |= bits;
+      for (uint16_t b = bits; b; b &= static_cast<uint16_t>(b - 1)) owner_[c][std::countr_zero(b)] = static_cast<uint8_t>(k);
+    }
+  }
+  void Leave(int k) {
+    const HintBlock& h = fblocks_[k];
+    for (int i = 0; i < Block::MAX; i++)
+      if (h.mask[i]) fcells_[h.col + i - 1] &= static_cast<uint16_t>(~MaskCells(h.mask[i], h.row));
+  }
+
+  // Block k's drops from the blocks below it. False when one of those is not
+  // worked out yet.
+  bool Drops(int k) {
+    const HintBlock& h = fblocks_[k];
+    int below[Block::MAX], gap[Block::MAX];
+    for (int i = 0; i < Block::MAX; i++) {
+      below[i] = -2;
+      if (!h.mask[i]) continue;
+      const int c = h.col + i - 1, bottom = h.row + std::countr_zero(h.mask[i]) - 1;
+      const uint16_t under = static_cast<uint16_t>(fcells_[c] & ((1u << bottom) - 1));
+      if (!under) {
+        below[i] = -1;  // the floor
+        gap[i] = bottom;
+        continue;
+      }
+      const int y = 31 - std::countl_zero(uint32_t{under});
+      below[i] = owner_[c][y];
+      gap[i] = bottom - y - 1;
+      if (!done_[below[i]]) return false;
+    }
+    int t = 0, j = 1, in15 = 0;
+    for (; j < Grid::ROWS; j++) {
+      int next = t + 1;
+      bool held = false;
+      for (int i = 0; i < Block::MAX && !held; i++) {
+        if (below[i] == -2 || j <= gap[i]) continue;
+        const int b = below[i], m = j - gap[i];
+        if (b < 0 || m > drops_[b]) {
+          held = true;
+        } else {
+          next = std::max(next, pass_[b][m] + 1);
+        }
+      }
+      if (held) break;
+      t = std::min(next, 200);
+      pass_[k][j] = static_cast<uint8_t>(t);
+      if (t <= 15) in15 = j;
+    }
+    drops_[k] = static_cast<uint8_t>(j - 1);
+    after_drops_[k] = static_cast<uint8_t>(in15);
+    return true;
+  }
+
+  // Works out the listed blocks again (the others are worked out), keeping
+  // `after_` current. False if they hold one another up in a ring; the
+  // caller then puts back what it kept.
+  bool Rework(const int* list, int listed) {
+    for (int q = 0; q < listed; q++) done_[list[q]] = 0;
+    for (int left = listed; left > 0;) {
+      int progress = 0;
+      for (int q = 0; q < listed; q++) {
+        const int k = list[q];
+        if (done_[k] || !Drops(k)) continue;
+        done_[k] = 1;
+        AddCells(fblocks_[k], after_drops_[k], after_);
+        progress++;
+      }
+      if (!progress) {
+        for (int q = 0; q < listed; q++) done_[list[q]] = 1;
+        return false;
+      }
+      left -= progress;
+    }
+    return true;
+  }
+
+  // The blocks above block k in its columns, those above them, and so on.
+  int Above(int k, int* list) {
+    ++mark_;  // a fresh mark for this walk (a search makes far fewer than 65535)
+    int listed = 0;
+    seen_[k] = mark_;
+    for (int q = -1; q < listed; q++) {  // k, then every block found, in turn
+      const HintBlock& h = fblocks_[q < 0 ? k : list[q]];
+      for (int i = 0; i < Block::MAX; i++) {
+        if (!h.mask[i]) continue;
+        const int c = h.col + i - 1, top = h.row + 31 - std::countl_zero(uint32_t{h.mask[i]}) - 1;
+        const uint16_t over = static_cast<uint16_t>(fcells_[c] & ~((2u << top) - 1));
+        if (!over) continue;
+        const int o = owner_[c][std::countr_zero(over)];
+        if (seen_[o] == mark_) continue;
+        seen_[o] = mark_;
+        list[listed++] = o;
+      }
+    }
+    return listed;
+  }
+
+  void Keep(const int* list, int listed, Saved* kept) {
+    for (int q = 0; q < listed; q++) {
+      const int k = list[q];
+      kept[q].drops = drops_[k];
+      kept[q].after = after_drops_[k];
+      std::memcpy(kept[q].pass, pass_[k], sizeof kept[q].pass);
+      RemoveCells(fblocks_[k], after_drops_[k], after_);
+    }
+  }
+  void PutBack(const int* list, int listed, const Saved* kept) {
+    for (int q = 0; q < listed; q++) {
+      const int k = list[q];
+      drops_[k] = kept[q].drops;
+      after_drops_[k] = kept[q].after;
+      std::memcpy(pass_[k], kept[q].pass, sizeof kept[q].pass);
+    }
+  }
+
+  // The board's own fall, once per search.
+  void StartFall() {
+    std::memset(fcells_, 0, sizeof fcells_);
+    std::memset(after_, 0, sizeof after_);
+    std::memset(done_, 1, sizeof done_);
+    int list[kBlocks], listed = 0;
+    for (int r = 0; r < Grid::ROWS; r++)  // lower blocks first: most come before the blocks on them
+      for (int c = 0; c < Grid::COLS; c++)
+        if (base_anchors_[c] >> r & 1u) {
+          Enter(c * Grid::ROWS + r, base_blocks_[c][r]);
+          list[listed++] = c * Grid::ROWS + r;
+        }
+    fast_ = Rework(list, listed);
+  }
+
+  // Takes block `k` of the board out of the fall (for all its moves), or
+  // puts it back.
+  void LiftOut(int k) {
+    lifted_ = k;
+    lifted_ok_ = false;
+    lifted_count_ = Above(k, lifted_list_);
+    std::memcpy(lifted_after_, after_, sizeof after_);
+    Keep(lifted_list_, lifted_count_, lifted_kept_);
+    RemoveCells(fblocks_[k], after_drops_[k], after_);
+    Leave(k);
+    lifted_ok_ = Rework(lifted_list_, lifted_count_);
+  }
+  void PutBackLifted() {
+    if (lifted_ < 0) return;
+    const int k = lifted_;
+    Enter(k, fblocks_[k]);
+    PutBack(lifted_list_, lifted_count_, lifted_kept_);
+    std::memcpy(after_, lifted_after_, sizeof after_);
+    lifted_ = -1;
+  }
+
+  // Whether some row may be full once the listed blocks have fallen, the
+  // others standing where `after_` shows them. A column's cells keep their
+  // order, and the listed blocks are all above the others in the columns
+  // they share: their cells end between the highest of the others and where
+  // they start.
+  bool RowMayFill(const int* list, int listed) const {
+    uint16_t mine[Grid::COLS] = {};
+    for (int q = 0; q < listed; q++) AddCells(fblocks_[list[q]], 0, mine);
+    uint16_t may = kRows;
+    for (int c = 0; c < Grid::COLS; c++) {
+      uint16_t col = after_[c];
+      if (mine[c]) {
+        const int low = after_[c] ? 32 - std::countl_zero(uint32_t{after_[c]}) : 0;
+        const int top = 31 - std::countl_zero(uint32_t{mine[c]});
+        col |= static_cast<uint16_t>(((2u << top) - 1) & ~((1u << low) - 1));
+      }
+      may &= col;
+    }
+    return may != 0;
+  }
+
+  // The try's fall worked out in one go: 1 when a row is full after it, 0
+  // when none is, -1 when the passes must be played instead.
+  int FallInOneGo() {
+    const int from = moved_from_.col * Grid::ROWS + moved_from_.row;
+    if (from != lifted_) {
+      PutBackLifted();
+      LiftOut(from);
+    }
+    if (!lifted_ok_) return -1;
+    uint16_t kept_after[Grid::COLS];
+    std::memcpy(kept_after, after_, sizeof after_);
+    Enter(kMoved, moved_to_);
+    int list[kBlocks];
+    const int listed = Above(kMoved, list + 1) + 1;
+    list[0] = kMoved;
+    Saved kept[kBlocks];
+    Keep(list + 1, listed - 1, kept + 1);
+    int result = -1;
+    if (!RowMayFill(list, listed)) {
+      result = 0;
+    } else if (Rework(list, listed)) {
+      uint16_t full = kRows;
+      for (int c = 0; c < Grid::COLS; c++) full &= after_[c];
+      result = full != 0 ? 1 : 0;
+    }
+    PutBack(list + 1, listed - 1, kept + 1);
+    Leave(kMoved);
+    std::memcpy(after_, kept_after, sizeof after_);
+    return result;
+  }
+
   const Grid& grid_;
   // The board as it stands.
   uint16_t base_cells_[Grid::COLS], base_prev_[Grid::COLS], base_anchors_[Grid::COLS], base_first_[Grid::COLS];
   HintBlock base_blocks_[Grid::COLS][Grid::ROWS];
   bool base_exact_ = true;  // the cells are exactly the masks' cells, no two overlapping
+  bool fast_ = false;       // and every block has a plain shape: falls are worked out in one go
+  // The fall worked out in one go: the blocks, their cells as they start and
+  // the owner of each cell, per block its drops until it rests, its drops
+  // within the 15 passes and the pass of its j-th drop, and the cells after.
+  HintBlock fblocks_[kBlocks];
+  uint16_t fcells_[Grid::COLS], after_[Grid::COLS];
+  uint8_t owner_[Grid::COLS][Grid::ROWS];
+  uint8_t drops_[kBlocks], after_drops_[kBlocks], pass_[kBlocks][Grid::ROWS];
+  uint8_t done_[kBlocks];
+  uint16_t seen_[kBlocks] = {}, mark_ = 0;  // blocks met in the current walk of Above
+  // The block of the board taken out for its moves, and what it changed.
+  int lifted_ = -1;
+  bool lifted_ok_ = false;
+  int lifted_list_[kBlocks], lifted_count_ = 0;
+  Saved lifted_kept_[kBlocks];
+  uint16_t lifted_after_[Grid::COLS];
   // The try in progress.
   bool exact_ = true;
   uint16_t cells_[Grid::COLS], anchors_[Grid::COLS], test_[Grid::COLS];

@@ -56,9 +56,16 @@ TEST_F(BlockEffects, DestroyAnimFlashesOnlyABlockMarkedInThisPassAndOnce) {
   EXPECT_EQ(game->pm_front->LiveCount(), before);
   EXPECT_FLOAT_EQ(plain.landing_glow, 1);
 
+  const int slot = game->pm_front->next_particle;
   marked.PlayDestroyAnim();
   EXPECT_EQ(game->pm_front->LiveCount(), before + 1);
   EXPECT_FLOAT_EQ(marked.landing_glow, 1.2f);
+  // An outline the size of the cell's face, fully opaque at first.
+  const ParticleStruct& flash = game->pm_front->particle[slot];
+  EXPECT_EQ(flash.tex_index, BOX_OUTLINE2);
+  EXPECT_FLOAT_EQ(flash.alpha, 1);
+  EXPECT_FLOAT_EQ(flash.scale.x, 31.05f * 0.95f);
+  EXPECT_EQ(flash.position, marked.GetCenterPos());
   EXPECT_FALSE(marked.play_shatter_anim);
 
   marked.PlayDestroyAnim();

@@ -1,6 +1,7 @@
 // The controller's interface and play cues: for each operation, the effects it
 // plays in order, with their volume and pitch offset. Every effect gets a clip
 // of its own name, so a source tells which cue it plays.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -83,6 +84,37 @@ TEST_F(CueTest, PlayCues) {
             (Cues{"_moveblock 0.100 +0.000", "releaseblock 0.100 +0.000", "settingstoggle 0.300 +0.000"}));
   DropAndSettle();
   EXPECT_EQ(CuesOf([&] { game->DoUndo(); }), (Cues{"_openhighscores 0.700 -0.200"}));
+}
+
+// A special block cleared with its row plays its own cues, besides the row's.
+TEST_F(CueTest, SpecialBlocksClearedPlayTheirCues) {
+  struct Case {
+    BlockType bt;
+    ShapeType st;
+    BlockColor bc;
+    Cues own;
+  } cases[] = {
+      {BlockType::BREAKER, ShapeType::_1x1, BlockColor::RED,
+       {"_breakerblockdestroy 0.700 +0.000", "_shatterblocksingledestroy 0.900 -0.500"}},
+      {BlockType::GRAY, ShapeType::_2x2, BlockColor::NONE,
+       {"_shatterblockfulldestroy 0.900 -0.500", "_shatterblockfulldestroy 0.700 -0.250"}},
+      {BlockType::BUSTER, ShapeType::_1x3, BlockColor::RED,
+       {"_destroythreerows 0.900 +0.000", "_destroythreerows 0.500 -0.500"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    FillRow(*grid, 1, BlockColor::BLUE, 3);
+    if (c.st == ShapeType::_2x2) grid->didovi[4][1].alive = false;  // room for the square's right half
+    grid->UpdateCellStates(false);
+    Place(*grid, 3, 1, c.st, c.bc, c.bt);
+    grid->UpdateCellStates(false);
+    const Cues cues = CuesOf([&] {
+      grid->row_destroy_count = 0;
+      grid->DestroyFullRows();
+    });
+    for (const std::string& cue : c.own)
+      EXPECT_NE(std::find(cues.begin(), cues.end(), cue), cues.end()) << cue;
+  }
 }
 
 TEST_F(CueTest, NoHintNoCue) {

@@ -13,10 +13,10 @@ struct FlowGameOver : FlowTest {
   void SetUp() override {
     QGame::SV_GAME_OVER_SAVES = 1;
     StartAt(TutorialState::CLEARED_3_LINES);
-    // Column 0 stacked to row 12, an L piece on the floor, 40 points so far.
+    // Column 0 stacked to row 12, more pieces beside it, 40 points so far.
     rig.ClearBoard();
     for (int r = 0; r <= 12; r++) rig.Put(0, r, ShapeType::_1x1, BlockColor::RED);
-    rig.Put(4, 0, ShapeType::_L3_TL, BlockColor::BLUE);
+    PutPieces();
     g.game_score = 40;
     Rest(rig);
     undo_point = Picture(gr);
@@ -33,6 +33,8 @@ struct FlowGameOver : FlowTest {
     ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEOVER_ANIM; }, 600));
     ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEOVER && g.menu_state == 1; }, 300));
   }
+  // An L piece on the floor.
+  virtual void PutPieces() { rig.Put(4, 0, ShapeType::_L3_TL, BlockColor::BLUE); }
   int64_t Achieved(AchieveType t) const { return g.achievements.achieve_value[static_cast<int>(t)]; }
   // The scores in the high-score table, best first.
   std::vector<int> Scores() const {
@@ -149,4 +151,62 @@ TEST_F(FlowGameOver, StackNearTheTopFlashesUntilTheNextRelease) {
   const int after = gr.danger_count;
   rig.Frame();
   EXPECT_EQ(gr.danger_count, after);  // no flashing while the danger is off
+}
+
+// The continue splits into single cells every L piece, every lying triple and
+// every block whose anchor is in row 12 or higher; every other block stays
+// whole. The board as the continue leaves it, before anything falls.
+struct ContinueSplit : FlowGameOver {
+  struct Case {
+    int col, row;
+    ShapeType st;
+    BlockType bt;
+    bool splits;
+  };
+  static constexpr Case kCases[] = {
+      {2, 0, ShapeType::_3x1, BlockType::NORMAL, true},    {4, 0, ShapeType::_2x2, BlockType::NORMAL, false},
+      {6, 0, ShapeType::_1x2, BlockType::NORMAL, false},   {2, 3, ShapeType::_L1_BL, BlockType::NORMAL, true},
+      {4, 3, ShapeType::_L2_BR, BlockType::NORMAL, true},  {6, 2, ShapeType::_2x1, BlockType::LOCKED, false},
+      {2, 4, ShapeType::_L3_TL, BlockType::NORMAL, true},  {4, 4, ShapeType::_L4_TR, BlockType::NORMAL, true},
+      {7, 5, ShapeType::_1x3, BlockType::BUSTER, false},   {6, 4, ShapeType::_2x1, BlockType::NORMAL, false},
+      {1, 10, ShapeType::_2x2, BlockType::GRAY, false},    {3, 12, ShapeType::_2x1, BlockType::NORMAL, true},
+      {6, 12, ShapeType::_1x2, BlockType::LOCKED, true},   {4, 11, ShapeType::_2x1, BlockType::NORMAL, false},
+  };
+  void PutPieces() override {
+    for (const Case& c : kCases)
+      rig.Put(c.col, c.row, c.st, c.bt == BlockType::GRAY ? BlockColor::NONE : BlockColor::BLUE, c.bt);
+  }
+};
+
+TEST_F(ContinueSplit, SplitsTheLPiecesTriplesAndTopRowsOnly) {
+  // The board as the continue finds it: the undo point.
+  Grid copy(&g, Grid::WorkingCopy{});
+  DieAndReachTheMenu();
+  rig.Press(0);
+  rig.Frame();
+  ASSERT_EQ(Picture(gr), undo_point);
+  copy.CopyData(gr);
+  ASSERT_TRUE(rig.RunUntil([&] { return g.gameplay_state == GameplayState::GAMEPLAY; }, 120));
+  for (const Case& c : kCases) {
+    const Block& before = copy.didovi[c.col][c.row];
+    ASSERT_TRUE(before.alive) << c.col << "," << c.row;
+    for (int i = 0; i < Block::MAX; i++)
+      for (int j = 0; j < Block::MAX; j++) {
+        if (!before.shape[i][j]) continue;
+        const Block& now = gr.didovi[c.col + i - 1][c.row + j - 1];
+        const bool anchor = i == 1 && j == 1;
+        if (c.splits) {
+          EXPECT_TRUE(now.alive && now.shape_type == ShapeType::_1x1) << c.col << "," << c.row << " cell " << i << j;
+          // A split locked piece moves again; the cells keep the colour.
+          EXPECT_NE(now.type, BlockType::LOCKED) << c.col << "," << c.row;
+          EXPECT_EQ(now.color, before.color);
+        } else if (anchor) {
+          EXPECT_TRUE(now.alive && now.shape_type == c.st && now.type == c.bt) << c.col << "," << c.row;
+        } else {
+          EXPECT_FALSE(now.alive) << c.col << "," << c.row << " cell " << i << j;  // still part of the whole
+        }
+      }
+  }
+  // The column of single cells is left as it was.
+  for (int r = 0; r <= 12; r++) EXPECT_EQ(gr.didovi[0][r].shape_type, ShapeType::_1x1) << r;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "support/flow_boards.h"
+#include "support/flow_hint_climb.h"
 #include "support/hint_reference.h"
 
 using namespace didovi;
@@ -307,7 +308,44 @@ TEST(HintSearchReference, SameAsThePlainRecipeOnTheWorstCase) {
   ASSERT_EQ(MovableCount(rig.grid()), 56);
   int found = 0;
   ExpectSameSearch(rig.grid(), 5, "even columns full", &found);
+  // Over a floor with one gap every try is played out, and every block slid
+  // into an odd column falls.
+  PutEvenColumnsOverFloor(rig);
+  ASSERT_EQ(MovableCount(rig.grid()), 52);
+  ExpectSameSearch(rig.grid(), 6, "even columns over a floor", &found);
   EXPECT_EQ(found, 0);
+}
+
+// Boards climbed toward more work for the search (support/flow_hint_climb.h),
+// from the board above and from settled random boards: every board met on
+// the way is searched both ways. Falls of every kind come up: blocks left
+// hanging over gaps, stacks that drop by one, pieces that land on the moved
+// block, falls longer than the 15 passes allow.
+TEST(HintSearchReference, SameAsThePlainRecipeOnClimbedBoards) {
+  FlowRig rig;
+  rig.g().tutorial_state = TutorialState::CLEARED_3_LINES;
+  engine::Xoshiro128 pick(4242);
+  std::vector<Layout> starts;
+  PutEvenColumnsOverFloor(rig);
+  starts.push_back(LayoutOf(rig.grid()));
+  for (int i = 0; i < 2; i++) starts.push_back(RandomSettledLayout(rig, pick));
+  int boards = 0, found = 0;
+  auto cost = [](Grid& gr) { return static_cast<double>(ReferenceWork(gr)); };
+  auto same = [&](Grid& gr) {
+    ExpectSameSearch(gr, static_cast<uint64_t>(boards), "climbed board " + std::to_string(boards), &found);
+    boards++;
+  };
+  double start_work = 0, top_work = 0;
+  for (const Layout& start : starts) {
+    PutLayout(rig, start);
+    start_work = std::max(start_work, cost(rig.grid()));
+    double work = 0;
+    Climb(rig, start, 40, pick, cost, same, &work);
+    top_work = std::max(top_work, work);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(boards, 100);
+  EXPECT_GT(top_work, start_work);  // the climb found harder boards
 }
 // Every try of the search against the plain recipe (copy the whole board, make
 // the move, DropAll, UpdateCellStates, look for a full row) on boards from

@@ -133,3 +133,29 @@ TEST(InputPointer, MenuSelectionFollowsTheHitTestAndFocusDiscardsIt) {
   g.MouseSelectUpdate();  // nothing pressed or released: nothing selected
   EXPECT_EQ(g.menu_selection, -1);
 }
+
+// A press is seen from its first frame on, for the mouse and for a touch: the
+// highlight and the menus' selection step follow the finger at once, while
+// the gameplay's press waits for the mouse's first frame or the touch's second.
+TEST(InputPointer, PressingFromTheFirstFrameOfMouseAndTouch) {
+  FlowRig rig;
+  QGame& g = rig.g();
+  struct Case {
+    int mouse, touch;
+    bool pressing, pressed;
+  } cases[] = {{0, 0, false, false}, {1, 0, true, true}, {2, 0, true, false},
+               {0, 1, true, false},  {0, 2, true, true}, {0, 3, true, false}};
+  for (const Case& c : cases) {
+    g.mouse_frames = c.mouse;
+    g.touch_frames = c.touch;
+    g.mouse_up = g.touch_up = false;
+    g.app_focus_counter = 0;
+    g.menu_selection = -1;
+    EXPECT_EQ(g.InputPressing(), c.pressing) << c.mouse << "," << c.touch;
+    EXPECT_EQ(g.InputPressed(), c.pressed) << c.mouse << "," << c.touch;
+    EXPECT_EQ(g.ShouldHighlight(), c.pressing) << c.mouse << "," << c.touch;
+    g.mouse_menu_selection = 6;  // the item the drawing found under the pointer
+    EXPECT_EQ(g.MouseSelectUpdate(), c.pressing) << c.mouse << "," << c.touch;
+    EXPECT_EQ(g.menu_selection, c.pressing ? 6 : -1) << c.mouse << "," << c.touch;
+  }
+}

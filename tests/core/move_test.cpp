@@ -140,3 +140,39 @@ TEST_F(MoveTest, DangerNeedsRowsElevenAndTwelve) {
 
 }  // namespace
 }  // namespace didovi::test
+
+namespace didovi::test {
+namespace {
+
+// Letting go clears the hold wherever the block is, so the next drag moves
+// only the block it takes; in every column, with and without the drop outline.
+TEST_F(CoreTest, LettingGoClearsTheHoldInEveryColumn) {
+  for (int col = 0; col < Grid::COLS; col++)
+    for (bool outline : {false, true}) {
+      SetUp();
+      Place(*grid, col, 3, ShapeType::_1x1, BlockColor::RED);
+      grid->UpdateMoveStates();
+      grid->HighlightBlockAtCell(col, 3);
+      ASSERT_TRUE(grid->didovi[col][3].highlight) << col;
+      grid->ClearHighlight(outline);
+      for (int c = 0; c < Grid::COLS; c++)
+        for (int r = 0; r < Grid::ROWS; r++) EXPECT_FALSE(grid->didovi[c][r].highlight) << col << ": " << c << "," << r;
+    }
+}
+
+// The game-over glow runs down from the top over every column: halfway, the
+// rows above the middle glow and the others not yet.
+TEST_F(CoreTest, GameOverGlowTakesEveryColumnOfItsRows) {
+  for (int c = 0; c < Grid::COLS; c++) {
+    Place(*grid, c, 14, ShapeType::_1x1, BlockColor::RED).landing_glow = 0;
+    Place(*grid, c, 2, ShapeType::_1x1, BlockColor::BLUE).landing_glow = 0;
+  }
+  grid->GameOverAnim(0.5f);  // rows above 8 glow
+  for (int c = 0; c < Grid::COLS; c++) {
+    EXPECT_GE(grid->didovi[c][14].landing_glow, 0.5f) << c;
+    EXPECT_EQ(grid->didovi[c][2].landing_glow, 0) << c;
+  }
+}
+
+}  // namespace
+}  // namespace didovi::test

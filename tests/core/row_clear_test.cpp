@@ -209,3 +209,83 @@ TEST_F(ClearTest, GrayBlockLandingSplitsWhatItLandsOn) {
 
 }  // namespace
 }  // namespace didovi::test
+
+namespace didovi::test {
+namespace {
+
+// What a cleared row shows, by its kind: a single-colour row shakes the camera
+// hard (a gray explosion of 0.4 and a boss shake), a mixed row lightly (0.3),
+// the game-over sweep barely (0.1) and draws a gradient line across the row.
+TEST_F(ClearTest, RowEffectsByKind) {
+  enum Kind { SINGLE_COLOUR, MIXED, GAME_OVER };
+  struct Case {
+    Kind kind;
+    float gray;
+    bool boss, line;
+  } cases[] = {{SINGLE_COLOUR, 0.4f, true, false}, {MIXED, 0.3f, false, false}, {GAME_OVER, 0.1f, false, true}};
+  float scale = 1;
+  for (const Case& c : cases) {
+    SetUp();
+    FillRow(*grid, 0, BlockColor::RED, c.kind == MIXED ? 3 : -1);
+    if (c.kind == MIXED) Place(*grid, 3, 0, ShapeType::_1x1, BlockColor::BLUE);
+    grid->UpdateCellStates(false);
+    if (c.kind == GAME_OVER) {
+      grid->game_over_destroy_row = 15;
+      grid->GameOverAnim(2.0f);  // every row goes
+    } else {
+      Pass();
+    }
+    std::vector<float> gray;
+    bool boss = false;
+    const QCamera& cam = *game->camera;
+    for (int i = 0; i < QCamera::MAX_ACTIVE_SHAKES; i++) {
+      if (!cam.shake_active[i]) continue;
+      if (cam.shake_type[i] == CameraShakeType::GRAY_EXPLOSION) gray.push_back(cam.shake_strength[i]);
+      boss |= cam.shake_type[i] == CameraShakeType::BOSS_DIE;
+    }
+    ASSERT_FALSE(gray.empty()) << c.kind;
+    // The camera scales every strength by one factor of its own.
+    if (c.kind == SINGLE_COLOUR) scale = gray[0] / c.gray;
+    for (float s : gray) EXPECT_NEAR(s, c.gray * scale, 1e-5f) << c.kind;
+    EXPECT_EQ(boss, c.boss) << c.kind;
+    int lines = 0;
+    for (const ParticleStruct& p : game->pm_back->particle)
+      lines += p.alive && p.tex_index == GRADIENT_LR && p.position.y == (7 - 0) * QGame::GRID_SZ;
+    EXPECT_EQ(lines, c.line ? 1 : 0) << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace didovi::test
+
+namespace didovi::test {
+namespace {
+
+// Letting go of a held gray block splits the blocks right under it; a held
+// block of any other kind, or a gray block not held, splits nothing.
+TEST_F(ClearTest, ReleasedGrayBlockSplitsWhatItStandsOn) {
+  struct Case {
+    BlockType bt;
+    bool held, splits;
+  } cases[] = {{BlockType::GRAY, true, true},
+               {BlockType::NORMAL, true, false},
+               {BlockType::LOCKED, true, false},
+               {BlockType::GRAY, false, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    Place(*grid, 2, 0, ShapeType::_2x1, BlockColor::RED);
+    Place(*grid, 5, 0, ShapeType::_3x1, BlockColor::BLUE);
+    Block& top = Place(*grid, 2, 1, ShapeType::_2x2, c.bt == BlockType::GRAY ? BlockColor::NONE : BlockColor::BLUE,
+                       c.bt);
+    grid->UpdateCellStates(false);
+    top.highlight = c.held;
+    grid->MaybeShatter();
+    EXPECT_EQ(grid->didovi[2][0].shape_type, c.splits ? ShapeType::_1x1 : ShapeType::_2x1) << int(c.bt);
+    EXPECT_EQ(grid->didovi[3][0].alive, c.splits) << int(c.bt);
+    EXPECT_EQ(grid->didovi[5][0].shape_type, ShapeType::_3x1) << "not under it";
+    EXPECT_EQ(CheckCells(*grid), "");
+  }
+}
+
+}  // namespace
+}  // namespace didovi::test

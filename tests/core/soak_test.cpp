@@ -17,6 +17,9 @@ struct GameResult {
   // and cleared at each difficulty.
   int played[3][11] = {};
   int towers_placed[3] = {}, towers_cleared[3] = {};
+  // Blocks cleared before and after the drop whose spawn first made each
+  // difficulty (-1: not reached).
+  int reached_from[3] = {-1, -1, -1}, reached_at[3] = {-1, -1, -1};
 };
 
 int Towers(const Grid& g, bool just_spawned_only) {
@@ -84,7 +87,12 @@ class SoakTest : public CoreTest {
       grid->MaybeShatter();
       grid->ClearHighlight(true);
       const int towers_before = Towers(*grid, false);
+      const int difficulty_before = game->difficulty, cleared_before = grid->total_didovi_destroyed;
       DropAndSettle(5000);
+      if (game->difficulty != difficulty_before && game->difficulty >= 0 && game->difficulty <= 2) {
+        out.reached_from[game->difficulty] = cleared_before;
+        out.reached_at[game->difficulty] = grid->total_didovi_destroyed;
+      }
       if (HasFailure()) return out;
       out.spawns++;
       if (grid->state == GridState::GAMEOVER) {
@@ -167,6 +175,34 @@ TEST_F(SoakTest, GuidedGamesPlayEveryDifficultyAndSubDifficultyWithTowers) {
   }
   for (int sub = 1; sub <= 10; sub++) EXPECT_GT(all.played[2][sub], 0) << "sub-difficulty " << sub;
   RecordProperty("games", games);
+}
+
+// At the shipped tuning (difficulty 1 from 600 cleared blocks, 2 from 1200),
+// guided games are played until one gets there: each difficulty comes at the
+// spawn whose drop takes the count past its step, difficulty 2 starts at
+// sub-difficulty 0 and its spawns follow. A long game: labelled slow
+// (tests/cmake/core_slow.cmake), a second or two.
+TEST_F(SoakTest, GuidedGameAtTheShippedTuningReachesDifficultyTwo) {
+  ASSERT_EQ(QGame::SV_DIFFICULTY_1, 600);
+  ASSERT_EQ(QGame::SV_DIFFICULTY_2, 1200);
+  GameResult r;
+  uint64_t seed = 1;
+  for (; seed <= 400 && r.reached_at[2] < 0; seed++) {
+    SetUp();
+    r = PlayGame(seed, true);
+    ASSERT_FALSE(HasFailure()) << "seed " << seed;
+  }
+  ASSERT_GE(r.reached_at[2], 0) << "no guided game reached difficulty 2";
+  for (int d = 1; d <= 2; d++) {
+    const int step = d == 1 ? QGame::SV_DIFFICULTY_1 : QGame::SV_DIFFICULTY_2;
+    EXPECT_LT(r.reached_from[d], step) << "difficulty " << d << ", seed " << seed - 1;
+    EXPECT_GE(r.reached_at[d], step) << "difficulty " << d << ", seed " << seed - 1;
+  }
+  EXPECT_GT(r.played[2][0], 0);
+  for (int sub = 1; sub <= 10; sub++)  // sub-difficulty 1 comes only at 1800 blocks
+    if (r.cleared < QGame::SV_DIFFICULTY_2 + 2 * QGame::SV_DIFFICULTY_SUB) EXPECT_EQ(r.played[2][sub], 0);
+  EXPECT_FALSE(game->easy_mode);
+  RecordProperty("seed", static_cast<int>(seed - 1));
 }
 
 TEST_F(SoakTest, ASeedReplaysTheSameGame) {

@@ -192,6 +192,36 @@ TEST_F(SpawnTest, LockedStraightsTakeFromTheOwedCount) {
   EXPECT_EQ(grid->locked_count, 0);
 }
 
+// A lying triple takes a locked piece owed: always from difficulty 2 on, at
+// difficulty 1 when a random value is above one half, never at difficulty 0
+// (which draws no value for it).
+TEST_F(SpawnTest, LockedTriplesByDifficulty) {
+  struct Case {
+    int difficulty;
+    std::vector<float> value;  // the draw that decides, when one is made
+    bool locked;
+  } cases[] = {{0, {}, false}, {1, {0.45f}, false}, {1, {0.5f}, false}, {1, {0.55f}, true}, {2, {}, true}};
+  for (const Case& c : cases) {
+    for (auto& column : grid->didovi)
+      for (Block& b : column) b.alive = false;
+    grid->UpdateCellStates(false);
+    game->difficulty = c.difficulty;
+    grid->locked_count = 1;
+    grid->three_count_max = 1;
+    ScriptedRandom script;
+    script.ints = {4, 1, 0};  // a _3x1, red, the first place: (1, 14)
+    script.floats.assign(c.value.begin(), c.value.end());
+    {
+      RandomGuard guard(&script);
+      grid->AddRandomDidovItraight(true);
+    }
+    const Block& b = grid->didovi[1][14];
+    ASSERT_TRUE(b.alive && b.shape_type == ShapeType::_3x1) << c.difficulty;
+    EXPECT_EQ(b.type == BlockType::LOCKED, c.locked) << c.difficulty << " " << (c.value.empty() ? -1 : c.value[0]);
+    EXPECT_EQ(grid->locked_count, c.locked ? 0 : 1) << c.difficulty;
+  }
+}
+
 TEST_F(SpawnTest, InitialBoardSettlesOnTheFloor) {
   grid->InitGrid();
   game->no_particles_effects = true;
