@@ -202,18 +202,24 @@ struct ScreenWait : FlowTest, ::testing::WithParamInterface<WaitCase> {
     });
   }
   void TearDown() override { engine::log::SetHook({}); }
+  // Asks through the screen, with a provider that keeps every show
+  // unanswered and a time limit of 2 s.
+  TestAds AskWithoutAnswer(const WaitCase& c) {
+    const TestAds ads = ReplaceAds([](TestAdProvider& p) {
+      p.SetLoaded(true, true);
+      p.shows = TestAdProvider::Answer::Never;
+    });
+    ads.manager->adCallbackTimeoutInSeconds = 2;
+    c.ask(rig);
+    return ads;
+  }
 };
 
 }  // namespace
 
 TEST_P(ScreenWait, AnUnansweredAdIsGivenUpAfterTheTimeLimit) {
   const WaitCase& c = GetParam();
-  const TestAds ads = ReplaceAds([](TestAdProvider& p) {
-    p.SetLoaded(true, true);
-    p.shows = TestAdProvider::Answer::Never;
-  });
-  ads.manager->adCallbackTimeoutInSeconds = 2;
-  c.ask(rig);
+  const TestAds ads = AskWithoutAnswer(c);
   ASSERT_TRUE(c.waiting(g));
   ASSERT_EQ(ads.provider->unanswered_rewarded.size() + ads.provider->unanswered_interstitials.size(), 1u);
   ASSERT_EQ(ads.provider->unanswered_rewarded.size(), c.rewarded ? 1u : 0u);
@@ -252,12 +258,7 @@ TEST_P(ScreenWait, AnUnansweredAdIsGivenUpAfterTheTimeLimit) {
 // reward that comes at its end, long past the limit, is taken.
 TEST_P(ScreenWait, TheWaitCountsOnlyWhileTheAppIsInFront) {
   const WaitCase& c = GetParam();
-  const TestAds ads = ReplaceAds([](TestAdProvider& p) {
-    p.SetLoaded(true, true);
-    p.shows = TestAdProvider::Answer::Never;
-  });
-  ads.manager->adCallbackTimeoutInSeconds = 2;
-  c.ask(rig);
+  const TestAds ads = AskWithoutAnswer(c);
   ASSERT_TRUE(c.waiting(g));
   auto frames = [&](int n) {
     for (int i = 0; i < n; i++) rig.Frame();
