@@ -158,6 +158,7 @@ TEST(JsonDates, WriterFormDropsTrailingZerosRoundTripKeepsSeven) {
       {"2024-02-29T23:59:59.0000001+02:00", "2024-02-29T23:59:59.0000001+02:00",
        "2024-02-29T23:59:59.0000001+02:00"},
       {"2024-05-07T10:20:30", "2024-05-07T10:20:30Z", "2024-05-07T10:20:30.0000000Z"},
+      {"2000-02-29T12:00:00Z", "2000-02-29T12:00:00Z", "2000-02-29T12:00:00.0000000Z"},  // a leap century
   };
   for (const Case& c : cases) {
     auto t = JSON::ParseDate(c.in);
@@ -166,7 +167,7 @@ TEST(JsonDates, WriterFormDropsTrailingZerosRoundTripKeepsSeven) {
     EXPECT_EQ(JSON::RoundTripDate(*t), c.round_trip) << c.in;
   }
   EXPECT_EQ(JSON::ParseDate("2024-05-07T12:20:30.5+02:00")->ticks, JSON::ParseDate("2024-05-07T10:20:30.5Z")->ticks);
-  for (const char* bad : {"", "2024-05-07", "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-05-07T10:20:30.Z",
+  for (const char* bad : {"", "2024-05-07", "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-05-07T10:20:30.Z",
                           "2024-05-07T10:20:30Zjunk", "2024-05-07 10:20:30Z", "0000-01-01T00:00:00Z"})
     EXPECT_FALSE(JSON::ParseDate(bad)) << bad;
 }
