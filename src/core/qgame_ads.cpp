@@ -11,7 +11,7 @@
 // the app is paused or unfocused, as while the ad network plays its video,
 // does not count) and ends the wait as a failed ad ends: an interstitial as
 // closed, a rewarded video as skipped, with the banner "NO CONNECTION FOUND"
-// that a refused video gets. Each request has a number; its callback checks
+// that the player gets when no video is ready. Each request has a number; its callback checks
 // it, so an answer counts while the screen still waits for it, and the answer
 // to a request given up, or to one made before a newer request, changes
 // nothing, and neither does an answer arriving after the controller is gone.

@@ -34,10 +34,10 @@
 // Settings ("AdManager" in the settings file): bannerPosition (1 top,
 // 2 bottom), the four timer values, and adCallbackTimeoutInSeconds, how long
 // the game's screens wait for a show's callback before they carry on as if
-// the ad had failed; that wait counts only while the app is in front (not
-// paused and focused, AppInFront), since a video shown by the ad network
-// takes the screen from the game for as long as it plays. The ad-unit asset handed to the provider is the
-// settings file's "AdUnitsConfig" (text fields by name, defaultAds a list of
+// the ad had failed; that wait counts only while the app is in front
+// (AppInFront: not paused, and focused), since a video shown by the ad
+// network takes the screen from the game for as long as it plays. The
+// ad-unit asset handed to the provider is the settings file's "AdUnitsConfig" (text fields by name, defaultAds a list of
 // {"Id", "AdType", "PlacementId", "Placement"}).
 #pragma once
 #include <cstdint>
