@@ -37,7 +37,8 @@
 // the ad had failed; that wait counts only while the app is in front
 // (AppInFront: not paused, and focused), since a video shown by the ad
 // network takes the screen from the game for as long as it plays. The
-// ad-unit asset handed to the provider is the settings file's "AdUnitsConfig" (text fields by name, defaultAds a list of
+// ad-unit asset handed to the provider is the settings file's
+// "AdUnitsConfig" (text fields by name, defaultAds a list of
 // {"Id", "AdType", "PlacementId", "Placement"}).
 #pragma once
 #include <cstdint>
