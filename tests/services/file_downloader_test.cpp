@@ -86,6 +86,10 @@ class FileDownloaderTest : public ::testing::Test {
       }
       res.set_content("body of " + req.matches[1].str(), "text/plain");
     });
+    server_.server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1].str());
+      res.set_content("status body", "text/plain");
+    });
     server_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("not here", "text/plain");
@@ -310,6 +314,25 @@ TEST_F(FileDownloaderTest, FailuresCompleteTheirCallersWithoutAPathAndFreeTheirS
   EXPECT_EQ(d.transfersStarted(), started + 1);
 }
 
+// Only a reply of the 2xx range is an answer worth caching.
+TEST_F(FileDownloaderTest, OnlyASuccessfulReplyIsCached) {
+  struct Case {
+    int status;
+    bool cached;
+  };
+  const Case cases[] = {{200, true}, {203, true}, {299, true}, {300, false}, {404, false}, {500, false}};
+  FileDownloader& d = FileDownloader::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string url = server_.Url("/status/" + std::to_string(c.status));
+    auto t = d.DownloadFile(url);
+    RunUntilDone(t);
+    ASSERT_TRUE(t.done());
+    EXPECT_EQ(t.await_resume().has_value(), c.cached);
+    EXPECT_EQ(d.FileAlreadyDownloaded(url), c.cached);
+  }
+}
+
 // A cache that cannot be written: the callers get no path with an error
 // line, the slot is freed, and a later call tries again.
 TEST_F(FileDownloaderTest, ACacheThatCannotBeWrittenGivesNoPathAndIsTriedAgain) {
@@ -353,6 +376,8 @@ TEST_F(FileDownloaderTest, TexturesAndSpritesComeFromTheImageAndStayUntilRemoved
   EXPECT_EQ(sprite->texture->height, 2);
   EXPECT_EQ(sprite->rect, (engine::Rect{0, 0, 3, 2}));
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
+  EXPECT_FLOAT_EQ(sprite->pivot.x, 0);
+  EXPECT_FLOAT_EQ(sprite->pivot.y, 0);
 
   auto again = d.DownloadTexture(url);
   RunUntilDone(again);

@@ -172,6 +172,28 @@ TEST(JsonDates, WriterFormDropsTrailingZerosRoundTripKeepsSeven) {
     EXPECT_FALSE(JSON::ParseDate(bad)) << bad;
 }
 
+// Which calendar dates a date text may name: the first and last day of each
+// month's edge, the leap years by the four-, hundred- and four-hundred-year
+// rules, and the first year.
+TEST(JsonDates, OnlyDaysOfTheCalendarAreRead) {
+  struct Case {
+    const char* date;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"0001-01-01", true},  {"2024-01-01", true},  {"2024-01-31", true},  {"2024-01-32", false},
+      {"2024-01-00", false}, {"2024-00-10", false}, {"2024-12-31", true},  {"2024-13-01", false},
+      {"2024-04-30", true},  {"2024-04-31", false}, {"2024-06-31", false}, {"2024-09-31", false},
+      {"2024-11-31", false}, {"2024-03-31", true},  {"2024-02-29", true},  {"2024-02-30", false},
+      {"2023-02-28", true},  {"2023-02-29", false}, {"1900-02-29", false}, {"2000-02-29", true},
+      {"2000-02-30", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.date) + "T00:00:00Z";
+    EXPECT_EQ(JSON::ParseDate(text).has_value(), c.valid) << text;
+  }
+}
+
 TEST(JsonText, InvalidUtf8IsReplacedNotThrown) {
   EXPECT_EQ(JSON::Dump(Json{{"m", std::string("a\xff" "b")}}), "{\"m\":\"a\xEF\xBF\xBD" "b\"}");
   EXPECT_EQ(JSON::Serialize(std::map<std::string, int>{{"b", 1}, {"a", 2}}), R"({"a":2,"b":1})");
