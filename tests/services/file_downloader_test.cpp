@@ -191,6 +191,12 @@ TEST_F(FileDownloaderTest, CachePathIsTheUrlWithItsExtension) {
             engine::Files::Join(d.DownloadPath, "http___h_com_img_a_png-1e05d6d4db715148deef4255b281f483.png"));
   EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/v1.2/data"),
             engine::Files::Join(d.DownloadPath, "http___h_com_v1_2_data-bf55552344642ad083aa614180375f42"));
+  // An extension of up to 16 characters (its dot included) is kept; a longer one is left out.
+  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/f.abcdefghijklmno"),
+            engine::Files::Join(d.DownloadPath,
+                                "http___h_com_f_abcdefghijklmno-af2bf323435a05d3034c05ce450ca5b2.abcdefghijklmno"));
+  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/f.abcdefghijklmnop"),
+            engine::Files::Join(d.DownloadPath, "http___h_com_f_abcdefghijklmnop-99134fdf5ef554945847e7e5d5cb1f06"));
   EXPECT_FALSE(d.FileAlreadyDownloaded(""));
   EXPECT_FALSE(d.RemoveFromCache("  "));
   EXPECT_FALSE(d.RemoveFromCache("http://h.com/never"));
