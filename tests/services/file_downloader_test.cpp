@@ -443,7 +443,8 @@ TEST_F(FileDownloaderTest, ALongUrlIsCachedUnderAShortName) {
   Release();
   const std::string url = server_.Url("/files/" + std::string(400, 'x') + ".png");
   const std::string path = FileDownloader::Instance().LocalFilenameForUrl(url);
-  EXPECT_LE(std::filesystem::path(path).filename().string().size(), 255u);
+  // The readable URL's first 120 characters, '-', 32 digits of its digest, ".png".
+  EXPECT_EQ(std::filesystem::path(path).filename().string().size(), 120u + 1 + 32 + 4);
   for (int call = 0; call < 2; ++call) {
     FileDownloader::ResetStatics();
     auto t = FileDownloader::Instance().DownloadFile(url);

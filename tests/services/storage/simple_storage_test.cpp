@@ -2,6 +2,7 @@
 // atomic writes, and keys that cannot leave the storage folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +192,25 @@ TEST(JsonDates, OnlyDaysOfTheCalendarAreRead) {
   for (const Case& c : cases) {
     const std::string text = std::string(c.date) + "T00:00:00Z";
     EXPECT_EQ(JSON::ParseDate(text).has_value(), c.valid) << text;
+  }
+}
+
+// Every month's last day and the next month's first lie one day apart, and
+// the calendar is anchored: ticks (100 ns) count from 1970-01-01, which lies
+// 719162 days after 0001-01-01.
+TEST(JsonDates, ConsecutiveDaysAreOneDayApartAcrossEveryMonth) {
+  const int64_t kDay = 864000000000;
+  EXPECT_EQ(JSON::ParseDate("1970-01-01T00:00:00Z")->ticks, 0);
+  EXPECT_EQ(JSON::ParseDate("0001-01-01T00:00:00Z")->ticks, -719162 * kDay);
+  const int last_days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // of 2024
+  for (int m = 1; m <= 12; ++m) {
+    char last[32], first[32];
+    std::snprintf(last, sizeof last, "2024-%02d-%02dT00:00:00Z", m, last_days[m - 1]);
+    std::snprintf(first, sizeof first, "%04d-%02d-01T00:00:00Z", m == 12 ? 2025 : 2024, m == 12 ? 1 : m + 1);
+    const auto a = JSON::ParseDate(last), b = JSON::ParseDate(first);
+    ASSERT_TRUE(a && b) << last;
+    EXPECT_EQ(b->ticks - a->ticks, kDay) << last << " to " << first;
+    EXPECT_EQ(JSON::RoundTripDate(*a), std::string(last).substr(0, 19) + ".0000000Z");
   }
 }
 
