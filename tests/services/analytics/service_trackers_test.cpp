@@ -159,6 +159,23 @@ TEST_F(ServiceTrackersTest, HeldEventsGoOutInTheOrderTheyWereLogged) {
   }
 }
 
+// The Instant Games tracker's Instance is the one last activated, and none
+// once that one is gone; a tracker gone that was not the instance leaves it.
+TEST_F(ServiceTrackersTest, TheInstantGamesInstanceIsTheLastActivatedWhileItLives) {
+  engine::SceneObject* first = engine::Scene::CreateObject("First");
+  engine::SceneObject* second = engine::Scene::CreateObject("Second");
+  FBInstantAnalyticsTracker* a = first->AddComponent<FBInstantAnalyticsTracker>();
+  FBInstantAnalyticsTracker* b = second->AddComponent<FBInstantAnalyticsTracker>();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), b);
+  EXPECT_NE(a, b);
+  engine::Scene::Destroy(first);
+  engine::Scene::CollectDestroyed();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), b);
+  engine::Scene::Destroy(second);
+  engine::Scene::CollectDestroyed();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), nullptr);
+}
+
 TEST_F(ServiceTrackersTest, AHeldEventKeepsTheParametersItWasGiven) {
   BuildTrackers();
   EventParams params{{"Score", "10"}, {"Time", "0:05"}};

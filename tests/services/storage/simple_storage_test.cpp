@@ -193,6 +193,15 @@ TEST(JsonDates, OnlyDaysOfTheCalendarAreRead) {
     const std::string text = std::string(c.date) + "T00:00:00Z";
     EXPECT_EQ(JSON::ParseDate(text).has_value(), c.valid) << text;
   }
+  // Each month's last day, and the day after it that does not exist.
+  const int last_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // of 2023
+  for (int m = 1; m <= 12; ++m) {
+    char last[32], after[32];
+    std::snprintf(last, sizeof last, "2023-%02d-%02dT00:00:00Z", m, last_days[m - 1]);
+    std::snprintf(after, sizeof after, "2023-%02d-%02dT00:00:00Z", m, last_days[m - 1] + 1);
+    EXPECT_TRUE(JSON::ParseDate(last).has_value()) << last;
+    EXPECT_FALSE(JSON::ParseDate(after).has_value()) << after;
+  }
 }
 
 // Every month's last day and the next month's first lie one day apart, and
