@@ -7,11 +7,14 @@
 //
 // A screen does not wait for ever: while it waits it calls AdWaitUpdate once
 // a frame, which gives the request up after the ad manager's
-// adCallbackTimeoutInSeconds of unscaled frame time and ends the wait as a
-// failed ad ends (an interstitial as closed, a rewarded video as skipped).
-// Each request has a number; its callback checks it, so the answer to a
-// request given up, or to one made before a newer request, changes nothing,
-// and neither does an answer arriving after the controller is gone.
+// adCallbackTimeoutInSeconds of unscaled frame time spent in front (the time
+// the app is paused or unfocused, as while the ad network plays its video,
+// does not count) and ends the wait as a failed ad ends: an interstitial as
+// closed, a rewarded video as skipped, with the banner "NO CONNECTION FOUND"
+// that the player gets when no video is ready. Each request has a number; its callback checks
+// it, so an answer counts while the screen still waits for it, and the answer
+// to a request given up, or to one made before a newer request, changes
+// nothing, and neither does an answer arriving after the controller is gone.
 //
 // Without an ad manager in the scene (tools and tests that build the
 // controller alone) a show fails at once and no video is ever ready.
@@ -81,8 +84,9 @@ bool QGame::AreVideoAdsReady() {
 
 void QGame::AdWaitUpdate() {
   if (watching_complete || watching_skipped) return;
-  ad_wait_timer += std::min(FRAMETIME_MINIMUM, engine::Time::deltaTime());
   const AdManager* ads = AdManager::Instance();
+  if (ads != nullptr && !ads->AppInFront()) return;  // the ad has the screen
+  ad_wait_timer += std::min(FRAMETIME_MINIMUM, engine::Time::deltaTime());
   const float limit = ads != nullptr ? ads->adCallbackTimeoutInSeconds : 0;
   if (ad_wait_timer < limit) return;
   char line[128];
@@ -90,10 +94,12 @@ void QGame::AdWaitUpdate() {
                 ad_wait_rewarded ? "rewarded video" : "interstitial", static_cast<double>(ad_wait_timer));
   engine::log::Warning(line);
   ++*ad_request;  // its answer, should it still come, is stale
-  if (ad_wait_rewarded)
+  if (ad_wait_rewarded) {
     watching_skipped = true;
-  else
+    CreatePopup("NO CONNECTION FOUND", "", 3, POPUP_OFFSET, true);
+  } else {
     watching_complete = true;
+  }
 }
 
 }  // namespace didovi

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "support/core_fixture.h"
 #include "support/flow_fixture.h"
 
 using namespace didovi;
@@ -96,8 +98,15 @@ TEST_F(FlowAds, AnAnswerAfterTheControllerIsGoneDoesNothing) {
   ASSERT_EQ(ads.provider->unanswered_rewarded.size(), 1u);
   ASSERT_EQ(ads.provider->unanswered_interstitials.size(), 1u);
   rig.game.reset();
+  // The answers find the controller gone: they write nowhere and say so.
+  std::vector<std::string> lines;
+  engine::log::SetHook([&](engine::log::Level, std::string_view m) { lines.emplace_back(m); });
   ads.provider->unanswered_rewarded[0](true);
   ads.provider->unanswered_interstitials[0]();
+  engine::log::SetHook({});
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "An ad answered after the game had stopped waiting for it; ignored"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "The rewarded ad is done"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "The ad is done"), 0);
 }
 
 TEST_F(FlowAds, OnlyTheLatestRequestsAnswerCounts) {
@@ -124,6 +133,7 @@ struct WaitCase {
   void (*ask)(FlowRig& rig);             // asks for the ad through the screen
   bool (*waiting)(const QGame& g);       // the screen still waits for the answer
   bool (*carried_on)(const QGame& g);    // where a failed or skipped ad leads
+  bool (*rewarded_effect)(const QGame& g);  // where a completed ad leads
 };
 
 // Column 0 filled to the top; the drop ends the game and its menu offers the continue.
@@ -147,6 +157,9 @@ const WaitCase kWaitCases[] = {
      [](const QGame& g) { return g.game_state == GameState::GS_MAIN_MENU && g.menu_state == 3; },
      [](const QGame& g) {
        return g.next_game_state == GameState::GS_GAMEPLAY && g.gameplay_state == GameplayState::INIT;
+     },
+     [](const QGame& g) {
+       return g.next_game_state == GameState::GS_GAMEPLAY && g.gameplay_state == GameplayState::INIT;
      }},
     {"HudUndoRefill", true,
      [](FlowRig& rig) {
@@ -154,14 +167,16 @@ const WaitCase kWaitCases[] = {
        rig.Press(5);
      },
      [](const QGame& g) { return g.menu_state == 7; },
-     [](const QGame& g) { return g.menu_state == 1 && g.undo_counter == 0; }},
+     [](const QGame& g) { return g.menu_state == 1 && g.undo_counter == 0; },
+     [](const QGame& g) { return g.menu_state == 1 && g.undo_counter == QGame::SV_UNDOS_PER_AD; }},
     {"HudHintRefill", true,
      [](FlowRig& rig) {
        rig.g().hint_counter = 0;
        rig.Press(4);
      },
      [](const QGame& g) { return g.menu_state == 8; },
-     [](const QGame& g) { return g.menu_state == 1 && g.hint_counter == 0; }},
+     [](const QGame& g) { return g.menu_state == 1 && g.hint_counter == 0; },
+     [](const QGame& g) { return g.menu_state == 1 && g.hint_counter == QGame::SV_HINTS_PER_AD; }},
     {"GameOverContinue", true,
      [](FlowRig& rig) {
        ReachTheGameOverMenu(rig);
@@ -171,6 +186,10 @@ const WaitCase kWaitCases[] = {
      [](const QGame& g) {
        return g.gameplay_state == GameplayState::GAMEOVER && g.menu_state == 1 &&
               g.ui_front->TypeExists(UIElementType::GAME_OVER_MENU);
+     },
+     [](const QGame& g) {
+       return g.next_game_state == GameState::GS_GAMEPLAY &&
+              g.gameplay_state == GameplayState::GAMEOVER_POWERUP_WAIT && g.game_over_powerup_used == 1;
      }},
 };
 
@@ -183,18 +202,24 @@ struct ScreenWait : FlowTest, ::testing::WithParamInterface<WaitCase> {
     });
   }
   void TearDown() override { engine::log::SetHook({}); }
+  // Asks through the screen, with a provider that keeps every show
+  // unanswered and a time limit of 2 s.
+  TestAds AskWithoutAnswer(const WaitCase& c) {
+    const TestAds ads = ReplaceAds([](TestAdProvider& p) {
+      p.SetLoaded(true, true);
+      p.shows = TestAdProvider::Answer::Never;
+    });
+    ads.manager->adCallbackTimeoutInSeconds = 2;
+    c.ask(rig);
+    return ads;
+  }
 };
 
 }  // namespace
 
 TEST_P(ScreenWait, AnUnansweredAdIsGivenUpAfterTheTimeLimit) {
   const WaitCase& c = GetParam();
-  const TestAds ads = ReplaceAds([](TestAdProvider& p) {
-    p.SetLoaded(true, true);
-    p.shows = TestAdProvider::Answer::Never;
-  });
-  ads.manager->adCallbackTimeoutInSeconds = 2;
-  c.ask(rig);
+  const TestAds ads = AskWithoutAnswer(c);
   ASSERT_TRUE(c.waiting(g));
   ASSERT_EQ(ads.provider->unanswered_rewarded.size() + ads.provider->unanswered_interstitials.size(), 1u);
   ASSERT_EQ(ads.provider->unanswered_rewarded.size(), c.rewarded ? 1u : 0u);
@@ -208,6 +233,9 @@ TEST_P(ScreenWait, AnUnansweredAdIsGivenUpAfterTheTimeLimit) {
   }
   EXPECT_NEAR(frames, 120, 2);
   EXPECT_TRUE(c.carried_on(g));
+  // A video given up tells the player, as a video that is not ready does; an
+  // interstitial given up just lets the game go on.
+  EXPECT_EQ(ShownText(g, UIElementType::MINOR_POPUP), c.rewarded ? "NO CONNECTION FOUND" : "");
   const char* line = c.rewarded ? "No answer from the rewarded video" : "No answer from the interstitial";
   EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                           [](const std::string& w) { return w.find("No answer from the") != std::string::npos; }),
@@ -223,6 +251,35 @@ TEST_P(ScreenWait, AnUnansweredAdIsGivenUpAfterTheTimeLimit) {
   EXPECT_EQ(g.watching_skipped, skipped);
   rig.Frame();
   EXPECT_TRUE(c.carried_on(g));
+}
+
+// The ad network's video takes the screen: the app is paused or loses the
+// focus while it plays. That time does not count toward the limit, and the
+// reward that comes at its end, long past the limit, is taken.
+TEST_P(ScreenWait, TheWaitCountsOnlyWhileTheAppIsInFront) {
+  const WaitCase& c = GetParam();
+  const TestAds ads = AskWithoutAnswer(c);
+  ASSERT_TRUE(c.waiting(g));
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; i++) rig.Frame();
+  };
+  frames(90);  // 1.5 s in front
+  engine::Scene::BroadcastFocus(false);
+  frames(600);  // 10 s behind the ad
+  engine::Scene::BroadcastPause(true);
+  frames(600);
+  engine::Scene::BroadcastPause(false);
+  frames(600);  // back, but the focus still with the ad
+  EXPECT_TRUE(c.waiting(g));
+  engine::Scene::BroadcastFocus(true);
+  frames(20);  // 1.83 s in front in all
+  ASSERT_TRUE(c.waiting(g));
+  if (c.rewarded) ads.provider->unanswered_rewarded[0](true);
+  else ads.provider->unanswered_interstitials[0]();
+  for (int i = 0; i < 120 && !c.rewarded_effect(g); i++) rig.Frame();
+  EXPECT_TRUE(c.rewarded_effect(g));
+  EXPECT_EQ(ShownText(g, UIElementType::MINOR_POPUP), "");
+  EXPECT_TRUE(warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenWait, ::testing::ValuesIn(kWaitCases),

@@ -39,6 +39,32 @@ std::string Encipher(const std::string& plain, const std::string& key_hex = kKey
   return cipher;
 }
 
+std::vector<uint8_t> Bytes(const std::string& hex) { return DebugModeChecker::StringToByteArray(hex); }
+
+// The cipher itself, pinned by the known answer of NIST SP 800-38A, F.2.5 and
+// F.2.6 (CBC-AES256): four blocks under its key and vector. The list carries
+// PKCS7 padding, so a fifth block follows: the full padding block
+// (sixteen 0x10) enciphered after the four, as `openssl enc -aes-256-cbc`
+// writes it. The other tests encipher with the project's own routine; this
+// one holds that routine to the standard.
+TEST(DebugModeCheckerCipher, IsAes256CbcByTheStandardsKnownAnswer) {
+  const std::vector<uint8_t> key = Bytes("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+  const std::vector<uint8_t> iv = Bytes("000102030405060708090a0b0c0d0e0f");
+  const std::vector<uint8_t> plain = Bytes(
+      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+  const std::vector<uint8_t> cipher = Bytes(
+      "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+      "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b"
+      "3f461796d6b0d6b2e0c2a72b4d80e644");  // the padding block
+  const std::string plain_text(plain.begin(), plain.end()), cipher_text(cipher.begin(), cipher.end());
+  std::string out, error;
+  ASSERT_TRUE(Aes::Decipher256Cbc(key, iv, cipher_text, &out, &error)) << error;
+  EXPECT_EQ(out, plain_text);
+  ASSERT_TRUE(Aes::Encipher256Cbc(key, iv, plain_text, &out, &error)) << error;
+  EXPECT_EQ(out, cipher_text);
+}
+
 class DebugModeCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {

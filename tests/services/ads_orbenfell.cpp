@@ -83,6 +83,8 @@ const FetchCase kFetches[] = {
      {"OrbenfellFetch", "OrbenfellFetch4", "OrbenfellFetchSuccess"}, true},
     {"AnswerAfter5s", Server::Answers, 200, kServedJson, 5.2,
      {"OrbenfellFetch", "OrbenfellFetch5plus", "OrbenfellFetchSuccess"}, true},
+    {"AnswerAfter9s", Server::Answers, 200, kServedJson, 9.5,
+     {"OrbenfellFetch", "OrbenfellFetch5plus", "OrbenfellFetchSuccess"}, true},
     {"AnswerAfter10s", Server::Answers, 200, kServedJson, 10.2,
      {"OrbenfellFetch", "OrbenfellFetch10plus", "OrbenfellFetchSuccess"}, true},
     {"EmptyList", Server::Answers, 200, R"({"ads": []})", 0, {"OrbenfellFetch"}, false},

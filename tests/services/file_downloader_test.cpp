@@ -31,6 +31,35 @@ using PathTask = engine::Task<std::optional<std::string>>;
 constexpr Rgb kRed{230, 20, 20};
 constexpr Rgb kBlue{20, 20, 230};
 
+// The JPEG with the width and height of its first frame header replaced.
+std::string WithJpegFrameSize(std::string jpeg, int width, int height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    const auto m = static_cast<unsigned char>(jpeg[i + 1]);
+    if (static_cast<unsigned char>(jpeg[i]) == 0xff && (m == 0xc0 || m == 0xc2)) {
+      jpeg[i + 5] = static_cast<char>(height >> 8);
+      jpeg[i + 6] = static_cast<char>(height & 255);
+      jpeg[i + 7] = static_cast<char>(width >> 8);
+      jpeg[i + 8] = static_cast<char>(width & 255);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+// A downloader whose image decoding runs out of memory `failures` times.
+class OutOfMemoryDownloader : public FileDownloader {
+ public:
+  int failures = 1, decodes = 0;
+
+ protected:
+  std::unique_ptr<engine::Texture> DecodeImage(const std::string& path) override {
+    ++decodes;
+    if (failures-- > 0) throw std::bad_alloc();
+    return FileDownloader::DecodeImage(path);
+  }
+};
+
 class FileDownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +86,10 @@ class FileDownloaderTest : public ::testing::Test {
       }
       res.set_content("body of " + req.matches[1].str(), "text/plain");
     });
+    server_.server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1].str());
+      res.set_content("status body", "text/plain");
+    });
     server_.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("not here", "text/plain");
@@ -76,6 +109,20 @@ class FileDownloaderTest : public ::testing::Test {
     });
     server_.server.Get("/img/not_an_image.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>hello</html>", "text/html");
+    });
+    // A 16 x 8 JPEG whose frame header says 16384 x 16384.
+    server_.server.Get("/img/huge.jpg", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(WithJpegFrameSize(didovi::test::JpegBytes(16, 8, kRed, kBlue), 16384, 16384), "image/jpeg");
+    });
+    // As many pixels as the budget allows, and a header that claims one row more.
+    server_.server.Get("/img/budget.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(didovi::test::PngBytes(2048, 1024, kRed, kBlue), "image/png");
+    });
+    server_.server.Get("/img/over_budget.png", [](const httplib::Request&, httplib::Response& res) {
+      std::string png = didovi::test::PngBytes(16, 8, kRed, kBlue);
+      const unsigned char size[8] = {0, 0, 8, 0, 0, 0, 4, 1};  // 2048 x 1025 in the IHDR
+      png.replace(16, 8, reinterpret_cast<const char*>(size), 8);
+      res.set_content(png, "image/png");
     });
     ASSERT_TRUE(server_.Start());
   }
@@ -138,9 +185,18 @@ class FileDownloaderTest : public ::testing::Test {
 TEST_F(FileDownloaderTest, CachePathIsTheUrlWithItsExtension) {
   FileDownloader& d = FileDownloader::Instance();
   EXPECT_EQ(d.DownloadPath, engine::Files::Join(engine::Files::PersistentDataPath(), "FileDownloader"));
+  // The readable URL, the first 32 digits of its SHA-256, its extension: the
+  // same name in every run, so a file cached once is found again.
   EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/img/a.png"),
-            engine::Files::Join(d.DownloadPath, "http___h_com_img_a_png.png"));
-  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/v1.2/data"), engine::Files::Join(d.DownloadPath, "http___h_com_v1_2_data"));
+            engine::Files::Join(d.DownloadPath, "http___h_com_img_a_png-1e05d6d4db715148deef4255b281f483.png"));
+  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/v1.2/data"),
+            engine::Files::Join(d.DownloadPath, "http___h_com_v1_2_data-bf55552344642ad083aa614180375f42"));
+  // An extension of up to 16 characters (its dot included) is kept; a longer one is left out.
+  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/f.abcdefghijklmno"),
+            engine::Files::Join(d.DownloadPath,
+                                "http___h_com_f_abcdefghijklmno-af2bf323435a05d3034c05ce450ca5b2.abcdefghijklmno"));
+  EXPECT_EQ(d.LocalFilenameForUrl("http://h.com/f.abcdefghijklmnop"),
+            engine::Files::Join(d.DownloadPath, "http___h_com_f_abcdefghijklmnop-99134fdf5ef554945847e7e5d5cb1f06"));
   EXPECT_FALSE(d.FileAlreadyDownloaded(""));
   EXPECT_FALSE(d.RemoveFromCache("  "));
   EXPECT_FALSE(d.RemoveFromCache("http://h.com/never"));
@@ -267,6 +323,25 @@ TEST_F(FileDownloaderTest, FailuresCompleteTheirCallersWithoutAPathAndFreeTheirS
   EXPECT_EQ(d.transfersStarted(), started + 1);
 }
 
+// Only a reply of the 2xx range is an answer worth caching.
+TEST_F(FileDownloaderTest, OnlyASuccessfulReplyIsCached) {
+  struct Case {
+    int status;
+    bool cached;
+  };
+  const Case cases[] = {{200, true}, {203, true}, {299, true}, {300, false}, {404, false}, {500, false}};
+  FileDownloader& d = FileDownloader::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string url = server_.Url("/status/" + std::to_string(c.status));
+    auto t = d.DownloadFile(url);
+    RunUntilDone(t);
+    ASSERT_TRUE(t.done());
+    EXPECT_EQ(t.await_resume().has_value(), c.cached);
+    EXPECT_EQ(d.FileAlreadyDownloaded(url), c.cached);
+  }
+}
+
 // A cache that cannot be written: the callers get no path with an error
 // line, the slot is freed, and a later call tries again.
 TEST_F(FileDownloaderTest, ACacheThatCannotBeWrittenGivesNoPathAndIsTriedAgain) {
@@ -310,6 +385,8 @@ TEST_F(FileDownloaderTest, TexturesAndSpritesComeFromTheImageAndStayUntilRemoved
   EXPECT_EQ(sprite->texture->height, 2);
   EXPECT_EQ(sprite->rect, (engine::Rect{0, 0, 3, 2}));
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 100);
+  EXPECT_FLOAT_EQ(sprite->pivot.x, 0);
+  EXPECT_FLOAT_EQ(sprite->pivot.y, 0);
 
   auto again = d.DownloadTexture(url);
   RunUntilDone(again);
@@ -338,6 +415,102 @@ TEST_F(FileDownloaderTest, AJpegBecomesATextureAndOtherFilesGiveNone) {
   EXPECT_EQ(tex->name, server_.Url("/img/b.jpg"));
   EXPECT_EQ(other.await_resume(), nullptr);
   EXPECT_EQ(LinesWith("neither a PNG nor a JPEG"), 1);
+}
+
+// URLs whose readable names are alike (the '/' and the '.' both become
+// '_') have files of their own, in this run and the next.
+TEST_F(FileDownloaderTest, UrlsWithTheSameReadableNameHaveFilesOfTheirOwn) {
+  Release();
+  const std::string urls[] = {server_.Url("/files/a/b.png"), server_.Url("/files/a.b.png")};
+  ASSERT_NE(FileDownloader::Instance().LocalFilenameForUrl(urls[0]),
+            FileDownloader::Instance().LocalFilenameForUrl(urls[1]));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    FileDownloader::ResetStatics();
+    for (const std::string& url : urls) {
+      auto t = FileDownloader::Instance().DownloadFile(url);
+      RunUntilDone(t);
+      std::optional<std::string> path = t.await_resume();
+      ASSERT_TRUE(path);
+      std::string text;
+      ASSERT_TRUE(engine::Files::ReadAll(*path, text));
+      EXPECT_EQ(text, "body of " + url.substr(url.find("/files/") + 7));
+    }
+  }
+  EXPECT_EQ(Hits(), 2);  // the second run reads both from the cache
+}
+
+// A URL far longer than a file name may be is cached under a shortened name
+// and found there again.
+TEST_F(FileDownloaderTest, ALongUrlIsCachedUnderAShortName) {
+  Release();
+  const std::string url = server_.Url("/files/" + std::string(400, 'x') + ".png");
+  const std::string path = FileDownloader::Instance().LocalFilenameForUrl(url);
+  // The readable URL's first 120 characters, '-', 32 digits of its digest, ".png".
+  EXPECT_EQ(std::filesystem::path(path).filename().string().size(), 120u + 1 + 32 + 4);
+  for (int call = 0; call < 2; ++call) {
+    FileDownloader::ResetStatics();
+    auto t = FileDownloader::Instance().DownloadFile(url);
+    RunUntilDone(t);
+    EXPECT_EQ(t.await_resume(), path);
+  }
+  EXPECT_EQ(Hits(), 1);
+  EXPECT_EQ(LinesWith("cannot be written"), 0);
+}
+
+// The decoding of a downloaded image runs out of memory: every caller of the
+// URL completes once, with no texture; a later call decodes again.
+TEST_F(FileDownloaderTest, ADecodeThatFailsCompletesEveryCaller) {
+  OutOfMemoryDownloader d;
+  d.DownloadPath = FileDownloader::Instance().DownloadPath;
+  const std::string url = server_.Url("/img/a.png");
+  auto first = d.DownloadTexture(url);
+  auto second = d.DownloadSprite(url);
+  auto third = d.DownloadTexture(url);
+  RunUntilDone(first);
+  RunUntilDone(second);
+  RunUntilDone(third);
+  ASSERT_TRUE(first.done() && second.done() && third.done());
+  EXPECT_EQ(first.await_resume(), nullptr);
+  EXPECT_FALSE(second.await_resume().has_value());
+  EXPECT_EQ(third.await_resume(), nullptr);
+  EXPECT_EQ(d.decodes, 1);
+  EXPECT_EQ(LinesWith("no texture from"), 1);
+
+  auto later = d.DownloadTexture(url);
+  RunUntilDone(later);
+  const std::shared_ptr<engine::Texture> tex = later.await_resume();
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width, 3);
+  EXPECT_EQ(d.decodes, 2);
+  EXPECT_EQ(d.transfersStarted(), 1);
+}
+
+// An image is made into a texture only up to the budget of pixels, told by
+// its header before anything is decoded.
+TEST_F(FileDownloaderTest, AnImageOverThePixelBudgetGivesNoTexture) {
+  struct Case {
+    const char* path;
+    int width;  // 0: refused
+  };
+  const Case cases[] = {
+      {"/img/budget.png", 2048},
+      {"/img/over_budget.png", 0},
+      {"/img/huge.jpg", 0},
+  };
+  FileDownloader& d = FileDownloader::Instance();
+  EXPECT_EQ(d.MaxImagePixels, 2048 * 1024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int refusals = LinesWith("pixels; no texture is made");
+    auto t = d.DownloadTexture(server_.Url(c.path));
+    RunUntilDone(t);
+    ASSERT_TRUE(t.done());
+    std::shared_ptr<engine::Texture> tex = t.await_resume();
+    EXPECT_EQ(tex ? tex->width : 0, c.width);
+    EXPECT_EQ(LinesWith("pixels; no texture is made") - refusals, c.width ? 0 : 1);
+  }
+  EXPECT_EQ(LinesWith("16384 x 16384 pixels is larger than 2097152 pixels"), 1);
 }
 
 }  // namespace

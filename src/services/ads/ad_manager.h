@@ -34,8 +34,11 @@
 // Settings ("AdManager" in the settings file): bannerPosition (1 top,
 // 2 bottom), the four timer values, and adCallbackTimeoutInSeconds, how long
 // the game's screens wait for a show's callback before they carry on as if
-// the ad had failed. The ad-unit asset handed to the provider is the
-// settings file's "AdUnitsConfig" (text fields by name, defaultAds a list of
+// the ad had failed; that wait counts only while the app is in front
+// (AppInFront: not paused, and focused), since a video shown by the ad
+// network takes the screen from the game for as long as it plays. The
+// ad-unit asset handed to the provider is the settings file's
+// "AdUnitsConfig" (text fields by name, defaultAds a list of
 // {"Id", "AdType", "PlacementId", "Placement"}).
 #pragma once
 #include <cstdint>
@@ -90,6 +93,10 @@ class AdManager : public didovi::SingletonComponent<AdManager> {
   void OnCreated() override;
   // Begins the first-frame routine.
   void OnFirstFrame() override;
+  // Whether the app is in front: not paused, and its window has the focus.
+  void OnPauseChange(bool paused) override { app_paused_ = paused; }
+  void OnFocusChange(bool focus) override { app_focused_ = focus; }
+  bool AppInFront() const { return !app_paused_ && app_focused_; }
 
   bool Initialized() const { return initialized_; }
   // The device's advertising id, once the engine has delivered a non-empty one.
@@ -145,6 +152,7 @@ class AdManager : public didovi::SingletonComponent<AdManager> {
   bool initialized_ = false;
   bool adsEnabled = true;
   std::optional<std::string> ad_user_id_;
+  bool app_paused_ = false, app_focused_ = true;
   // Answers that arrive after the manager is gone find this expired.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

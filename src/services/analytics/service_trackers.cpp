@@ -43,25 +43,39 @@ std::string AttributionName(const std::string& name) {
   return out;
 }
 
-engine::Routine SendLater(AnalyticsTracker* tracker, float wait, std::function<void()> send) {
-  co_await engine::WaitFrame();
-  co_await engine::WaitSeconds(wait);
-  tracker->Guard("LogEventImplementation", send);
-}
+}  // namespace
 
-// Runs `send` now, or, within the first 15 s after start-up, from a routine
-// of the tracker one frame and then the rest of the 15 s later. `send` holds
-// its own copies of what it sends.
-void SendAfterHold(AnalyticsTracker* tracker, std::function<void()> send) {
+// ---------------------------------------------------------------------------
+// The start-up hold
+// ---------------------------------------------------------------------------
+
+void StartupHold::Send(AnalyticsTracker* tracker, std::function<void()> send) {
   const double wait = kTrackerHoldSeconds - engine::Time::realtimeSinceStartup();
   if (wait > 0.001) {
-    tracker->StartRoutine(SendLater(tracker, static_cast<float>(wait), std::move(send)));
-  } else {
-    send();
+    const uint64_t number = next_number_++;
+    held_.emplace_back(number, std::move(send));
+    tracker->StartRoutine(Release(tracker, static_cast<float>(wait), number));
+    return;
   }
+  SendHeld(tracker, UINT64_MAX);  // what is still held was logged before this
+  send();
 }
 
-}  // namespace
+// Each held event has its own routine; the first to wake lets out every
+// older event with its own, so rounding of the due times never reorders them.
+engine::Routine StartupHold::Release(AnalyticsTracker* tracker, float wait, uint64_t number) {
+  co_await engine::WaitFrame();
+  co_await engine::WaitSeconds(wait);
+  SendHeld(tracker, number);
+}
+
+void StartupHold::SendHeld(AnalyticsTracker* tracker, uint64_t up_to) {
+  while (!held_.empty() && held_.front().first <= up_to) {
+    std::function<void()> send = std::move(held_.front().second);
+    held_.pop_front();
+    tracker->Guard("LogEventImplementation", send);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // AppsFlyer
@@ -81,7 +95,7 @@ std::string AppsFlyerAnalyticsTracker::AdaptEventName(const std::string& eventNa
 void AppsFlyerAnalyticsTracker::LogEventImplementation(const std::string& eventName,
                                                        const std::optional<EventParams>& parameters,
                                                        const Timestamp& /*customTimestamp*/) {
-  SendAfterHold(this, [this, name = eventName, values = parameters.value_or(EventParams{})] {
+  hold_.Send(this, [this, name = eventName, values = parameters.value_or(EventParams{})] {
     client->LogRichEvent(name, values);
   });
 }
@@ -120,10 +134,10 @@ void FirebaseAnalyticsTracker::LogEventImplementation(const std::string& eventNa
                                                       const Timestamp& /*customTimestamp*/) {
   if (!isFirebaseAvailable) return;
   if (!parameters) {
-    SendAfterHold(this, [this, name = eventName] { client->LogEvent(name); });
+    hold_.Send(this, [this, name = eventName] { client->LogEvent(name); });
     return;
   }
-  SendAfterHold(this, [this, name = eventName, list = parameters->entries()] { client->LogEvent(name, list); });
+  hold_.Send(this, [this, name = eventName, list = parameters->entries()] { client->LogEvent(name, list); });
 }
 
 void FirebaseAnalyticsTracker::SetUserProperty(const std::string& key, const std::string& value) {
@@ -145,7 +159,7 @@ std::string EngineAnalyticsTracker::AdaptEventName(const std::string& eventName)
 void EngineAnalyticsTracker::LogEventImplementation(const std::string& eventName,
                                                     const std::optional<EventParams>& parameters,
                                                     const Timestamp& /*customTimestamp*/) {
-  SendAfterHold(this, [this, name = eventName, data = parameters] {
+  hold_.Send(this, [this, name = eventName, data = parameters] {
     service->CustomEvent(name, data ? &*data : nullptr);
   });
 }

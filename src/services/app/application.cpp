@@ -2,7 +2,6 @@
 #include "services/app/application.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -36,12 +35,9 @@ std::optional<engine::DateTime> StoredTime(const char* key, const char* instead)
   return std::nullopt;
 }
 
-// Milliseconds as the shortest text that reads back the same number, with a '.' decimal point.
-std::string InvariantMilliseconds(double ms) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, ms);
-  return std::string(buf, r.ptr);
-}
+// A length of time in whole milliseconds (the fraction cut off), as a plain
+// decimal integer: "18000000", never "1.8e+07".
+std::string WholeMilliseconds(int64_t ticks) { return std::to_string(ticks / kTicksPerMillisecond); }
 
 }  // namespace
 
@@ -105,12 +101,12 @@ void Application::CheckForSessionRestart() {
   if (engine::Prefs::HasKey(SessionEndTimePrefsKey)) {
     const std::optional<engine::DateTime> end = StoredTime(SessionEndTimePrefsKey, "a new session starts");
     if (end) {
-      const int64_t away_ms = (engine::Time::NowUtc().ticks - end->ticks) / kTicksPerMillisecond;
-      if (away_ms <= SessionTimeout) return;  // the previous session goes on
+      // The gap with its fraction: 300000.5 ms away is past the time-out.
+      const int64_t away_ticks = engine::Time::NowUtc().ticks - end->ticks;
+      if (away_ticks <= SessionTimeout * kTicksPerMillisecond) return;  // the previous session goes on
       EventParams parameters{{"count", std::to_string(SessionNumber())}};
       if (const std::optional<engine::DateTime> start = StoredTime(SessionStartTimePrefsKey, "the ended session is reported without its length")) {
-        parameters.Set("time", InvariantMilliseconds(static_cast<double>(end->ticks - start->ticks) /
-                                                     static_cast<double>(kTicksPerMillisecond)));
+        parameters.Set("time", WholeMilliseconds(end->ticks - start->ticks));
       }
       engine::DateTime stamp = *end;
       stamp.offset_minutes = 0;

@@ -12,7 +12,8 @@
 // frame always stores it). Storing is a change of the preference store in
 // memory; the store's writer thread puts it on disk after the frame. At start, a stored end time more than
 // SessionTimeout (300000 ms) ago means the previous session has ended: it is
-// reported ("Session_End" with its number and length, stamped with its end
+// reported ("Session_End" with its number and its length in whole
+// milliseconds, a plain decimal integer, stamped with its end
 // time) and a new one starts ("Session_Start" with the new number, which is
 // stored under "SessionNumber", plus "SessionStart_1" to "SessionStart_4" for
 // the first four). A gap of 300000 ms or less goes on with the old session.

@@ -1,6 +1,9 @@
 // file_downloader.cpp - see file_downloader.h.
 #include "services/storage/file_downloader.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/desktop.h"
@@ -23,6 +26,68 @@ bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std:
 bool IsWebUrl(const std::string& url) {
   return engine::HasUrlScheme(url, "http") || engine::HasUrlScheme(url, "https");
 }
+
+constexpr size_t kReadableChars = 120;   // of the URL in its cache name
+constexpr size_t kDigestDigits = 32;     // of the URL's SHA-256
+constexpr size_t kExtensionChars = 16;   // a longer "extension" is left out
+
+// The first kDigestDigits hexadecimal digits of the SHA-256 of `text`.
+std::string DigestDigits(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < size && out.size() < kDigestDigits; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+uint32_t BigEndian(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+enum class Header { NotAnImage, NoSize, Size };
+
+// The width and height an image file's header gives, read without decoding
+// it: a PNG's IHDR, a JPEG's frame header (SOF0 to SOF15).
+Header ImageHeaderSize(const std::string& bytes, uint32_t* width, uint32_t* height) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  static const unsigned char kPng[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (n >= 8 && std::equal(kPng, kPng + 8, b)) {
+    if (n < 24 || !std::equal(kPng + 8, kPng + 16, b + 8)) return Header::NoSize;
+    *width = BigEndian(b + 16, 4);
+    *height = BigEndian(b + 20, 4);
+    return Header::Size;
+  }
+  if (n < 3 || b[0] != 0xff || b[1] != 0xd8 || b[2] != 0xff) return Header::NotAnImage;
+  size_t i = 2;
+  for (;;) {
+    // A marker: any bytes before it are skipped, as the decoder does, and so
+    // are its 0xff fill bytes and stuffed zeros.
+    while (i < n && b[i] != 0xff) ++i;
+    while (i < n && b[i] == 0xff) ++i;
+    if (i >= n) return Header::NoSize;
+    const unsigned char marker = b[i++];
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // no segment
+    if (marker == 0xd9 || marker == 0xda || i + 2 > n) return Header::NoSize;  // image data before any frame header
+    const size_t length = BigEndian(b + i, 2);
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (length < 7 || i + 7 > n) return Header::NoSize;
+      *height = BigEndian(b + i + 3, 2);
+      *width = BigEndian(b + i + 5, 2);
+      return Header::Size;
+    }
+    if (length < 2) return Header::NoSize;
+    i += length;
+  }
+}
 }  // namespace
 
 FileDownloader& FileDownloader::Instance() {
@@ -36,14 +101,15 @@ FileDownloader::FileDownloader()
     : DownloadPath(engine::Files::Join(engine::Files::PersistentDataPath(), "FileDownloader")) {}
 
 std::string FileDownloader::LocalFilenameForUrl(const std::string& url) const {
-  std::string name = url;
+  std::string name = url.substr(0, kReadableChars);
   for (char& c : name)
     if (c == '.' || c == ':' || c == '/') c = '_';
   const size_t slash = url.rfind('/');
   const size_t dot = url.rfind('.');
   std::string ext;
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = url.substr(dot);
-  return engine::Files::Join(DownloadPath, name + ext);
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && url.size() - dot <= kExtensionChars)
+    ext = url.substr(dot);
+  return engine::Files::Join(DownloadPath, name + "-" + DigestDigits(url) + ext);
 }
 
 bool FileDownloader::FileAlreadyDownloaded(const std::string& url) const {
@@ -148,19 +214,49 @@ engine::Task<std::shared_ptr<engine::Texture>> FileDownloader::DownloadTexture(s
   }
   auto entry = std::make_shared<TextureEntry>();
   downloadingTextures[url] = entry;
+  // However this call ends, the callers waiting for the entry are let go
+  // (with none unless a texture was made).
+  struct Completer {
+    std::shared_ptr<TextureEntry> entry;
+    ~Completer() { entry->done.Set(); }
+  } completer{entry};
   std::optional<std::string> path;
   try {
     path = co_await DownloadFile(url, std::move(progress));
-  } catch (...) {
-    entry->done.Set();  // waiters get none
-    throw;
+    if (path && !path->empty()) {
+      entry->texture = DecodeImage(*path);
+      if (entry->texture) entry->texture->name = url;
+    }
+  } catch (const std::exception& e) {
+    // Out of memory, a cache file that cannot be read: no texture for
+    // anyone now; a later call tries again.
+    engine::log::Error("File downloader: no texture from " + Quoted(url) + ": " + e.what());
+    entry->texture.reset();
+    downloadingTextures.erase(url);
   }
-  if (path && !path->empty()) {
-    entry->texture = engine::Texture::LoadImage(*path);  // PNG or JPEG; none (logged) for anything else
-    if (entry->texture) entry->texture->name = url;
-  }
-  entry->done.Set();
   co_return entry->texture;
+}
+
+std::unique_ptr<engine::Texture> FileDownloader::DecodeImage(const std::string& path) {
+  std::string bytes;
+  if (!engine::Files::ReadAll(path, bytes)) {
+    engine::log::Error("File downloader: the cached file " + Quoted(path) + " cannot be read");
+    return nullptr;
+  }
+  uint32_t width = 0, height = 0;
+  const Header header = ImageHeaderSize(bytes, &width, &height);
+  if (header == Header::NoSize) {
+    engine::log::Warning("File downloader: the image " + Quoted(path) + " gives no size; no texture is made");
+    return nullptr;
+  }
+  if (header == Header::Size &&
+      static_cast<uint64_t>(width) * height > static_cast<uint64_t>(std::max<int64_t>(MaxImagePixels, 0))) {
+    engine::log::Warning("File downloader: the image " + Quoted(path) + " of " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels is larger than " + std::to_string(MaxImagePixels) +
+                         " pixels; no texture is made");
+    return nullptr;
+  }
+  return engine::Texture::LoadImage(path);  // PNG or JPEG; none (logged) for anything else
 }
 
 engine::Task<std::optional<Sprite>> FileDownloader::DownloadSprite(std::string url, ProgressCallback progress) {

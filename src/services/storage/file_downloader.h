@@ -15,9 +15,17 @@
 // slot is freed however it ends. At most MaxConcurrentDownloads transfers run
 // at once; the others wait for a free slot.
 //
+// The cache file's name is the URL made readable ('.', ':' and '/' as '_',
+// cut to its first 120 characters), a '-', the first 32 hexadecimal digits of
+// the SHA-256 of the whole URL, and the URL's extension (when it has at most
+// 16 characters): unique per URL and short enough for any file system.
+//
 // Textures (decoded from PNG or JPEG by the engine) and sprites are made from
 // downloaded images and kept in memory until RemoveFromCache; a file that is
-// neither image gives no texture.
+// neither image, or whose header gives more than MaxImagePixels pixels (read
+// before anything is decoded), gives no texture and a line. A decode that
+// fails with an error (out of memory) gives every caller of that URL no
+// texture, and a later call tries again.
 //
 // Everything runs on the main thread as tasks (engine/routine.h); waits block
 // nothing. A cache file that cannot be written is an error line and no path;
@@ -25,6 +33,7 @@
 //
 // Nothing in the game calls it yet.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,10 +70,15 @@ class FileDownloader {
 
   std::string DownloadPath;  // the cache folder
   int MaxConcurrentDownloads = 3;
+  // The largest image made into a texture: as many pixels as the game's own
+  // atlas (2048 x 1024).
+  int64_t MaxImagePixels = 2048 * 1024;
 
   FileDownloader();
 
-  // <DownloadPath>/<URL with '.', ':' and '/' as '_'><the URL's extension>.
+  virtual ~FileDownloader() = default;
+
+  // <DownloadPath>/<readable URL>-<digest><the URL's extension>.
   std::string LocalFilenameForUrl(const std::string& url) const;
   bool FileAlreadyDownloaded(const std::string& url) const;
   engine::Task<std::optional<std::string>> DownloadFile(std::string url, ProgressCallback progress = {});
@@ -85,6 +99,9 @@ class FileDownloader {
   void Log(const std::string& text) {
     if (logHook) logHook(text);
   }
+  // Decodes a cached image file (PNG or JPEG) into a texture; none, with a
+  // line, for another file or one over MaxImagePixels.
+  virtual std::unique_ptr<engine::Texture> DecodeImage(const std::string& path);
 
  private:
   struct TextureEntry {

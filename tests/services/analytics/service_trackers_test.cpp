@@ -136,6 +136,46 @@ TEST_F(ServiceTrackersTest, EventsOfTheFirstFifteenSecondsWaitAFrameAndTheRestOf
   }
 }
 
+// Held events go out in the order they were logged, whatever their due
+// times round to; an event sent at once after the hold comes after them.
+TEST_F(ServiceTrackersTest, HeldEventsGoOutInTheOrderTheyWereLogged) {
+  const std::pair<const char*, double> logged[] = {
+      {"App_Start_Time", 0}, {"Session_Start", 0}, {"At_3_8_s", 3.8}, {"At_5_5_s", 5.5}, {"At_14_9_s", 14.9}};
+  BuildTrackers();
+  std::vector<std::string> want;
+  for (const auto& [name, at] : logged) {
+    RunUntil(at);
+    front->LogEvent(name, EventParams{{"n", name}});
+    want.push_back(name);
+  }
+  RunUntil(kTrackerHoldSeconds - 0.0005);
+  front->LogEvent("At_15_s", std::nullopt);  // due at once: lets the held events out first
+  want.push_back("At_15_s");
+  RunUntil(16);
+  for (const auto* sent : {&to_appsflyer, &to_firebase, &to_engine}) {
+    std::vector<std::string> names;
+    for (const Received& r : *sent) names.push_back(r.name);
+    EXPECT_EQ(names, want);
+  }
+}
+
+// The Instant Games tracker's Instance is the one last activated, and none
+// once that one is gone; a tracker gone that was not the instance leaves it.
+TEST_F(ServiceTrackersTest, TheInstantGamesInstanceIsTheLastActivatedWhileItLives) {
+  engine::SceneObject* first = engine::Scene::CreateObject("First");
+  engine::SceneObject* second = engine::Scene::CreateObject("Second");
+  FBInstantAnalyticsTracker* a = first->AddComponent<FBInstantAnalyticsTracker>();
+  FBInstantAnalyticsTracker* b = second->AddComponent<FBInstantAnalyticsTracker>();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), b);
+  EXPECT_NE(a, b);
+  engine::Scene::Destroy(first);
+  engine::Scene::CollectDestroyed();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), b);
+  engine::Scene::Destroy(second);
+  engine::Scene::CollectDestroyed();
+  EXPECT_EQ(FBInstantAnalyticsTracker::Instance(), nullptr);
+}
+
 TEST_F(ServiceTrackersTest, AHeldEventKeepsTheParametersItWasGiven) {
   BuildTrackers();
   EventParams params{{"Score", "10"}, {"Time", "0:05"}};

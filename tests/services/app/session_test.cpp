@@ -2,6 +2,7 @@
 // 300000 ms away, and stored times that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,32 +60,59 @@ class SessionTest : public HostEngineTest {
 };
 
 TEST_F(SessionTest, ASessionEndsOnlyAfterMoreThanFiveMinutesAway) {
+  constexpr int64_t kMs = 10000;  // ticks
   struct Case {
-    int64_t away_ms;
+    int64_t away_ticks;
     Names events;
   };
   const Case cases[] = {
-      {299000, {}},                                                  // 4 min 59 s
-      {300000, {}},                                                  // exactly the time-out
-      {300001, {"Session_End 1", "Session_Start 2", "SessionStart_2"}},  // just past it
-      {301000, {"Session_End 2", "Session_Start 3", "SessionStart_3"}},  // 5 min 1 s
+      {299000 * kMs, {}},                                                    // 4 min 59 s
+      {300000 * kMs, {}},                                                    // exactly the time-out
+      {300000 * kMs + 1, {"Session_End 1", "Session_Start 2", "SessionStart_2"}},  // 100 ns past it
+      {300001 * kMs, {"Session_End 2", "Session_Start 3", "SessionStart_3"}},      // 1 ms past it
+      {301000 * kMs, {"Session_End 3", "Session_Start 4", "SessionStart_4"}},      // 5 min 1 s
   };
   Launch(0, 10);
   ASSERT_EQ(engine::Prefs::GetInt("SessionNumber"), 1);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.away_ms);
+    SCOPED_TRACE(c.away_ticks);
     // The time-out counts from the last heartbeat, so the gap is measured from there.
     const int64_t start = StoredTicks("SessionStartTime"), end = StoredTicks("SessionEndTime");
     const int64_t since_heartbeat = engine::Time::NowUtc().ticks - end;
-    RecordingTracker* t = LaunchAfterTicks(c.away_ms * 10000 - since_heartbeat);
+    RecordingTracker* t = LaunchAfterTicks(c.away_ticks - since_heartbeat);
     EXPECT_EQ(Sessions(t), c.events);
-    if (c.events.empty()) continue;
+    if (c.events.empty() || t->events.size() < 2) continue;
     const auto& ended = t->events[1];  // after the start-up time
     ASSERT_EQ(ended.name, "Session_End");
     ASSERT_TRUE(ended.stamp.has_value());
     EXPECT_EQ(ended.stamp->ticks, end);
     EXPECT_EQ(ended.stamp->offset_minutes, 0);
-    EXPECT_EQ(std::stod(ended.parameters->at("time")), static_cast<double>(end - start) / 10000);
+    EXPECT_EQ(ended.parameters->at("time"), std::to_string((end - start) / kMs));
+  }
+}
+
+// The ended session's "time" is its length in whole milliseconds, written as
+// plain decimal digits however long the session was.
+TEST_F(SessionTest, TheEndedSessionsLengthIsWholeMillisecondsInPlainDigits) {
+  struct Case {
+    const char* start;
+    const char* time;
+  };
+  const Case cases[] = {
+      {"2026-12-17T13:22:24.1234567Z", "18000000"},    // five hours, not 1.8e+07
+      {"2026-09-08T18:22:24.1234567Z", "8640000000"},  // a hundred days
+      {"2026-12-17T18:00:00.0000000Z", "1344123"},     // 1344123.4567 ms
+      {"2026-12-17T18:22:24.1224568Z", "0"},           // 0.9999 ms
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    engine::Prefs::SetString("SessionEndTime", "2026-12-17T18:22:24.1234567Z");
+    engine::Prefs::SetString("SessionStartTime", c.start);
+    RecordingTracker* t = Launch(0);
+    const auto ended = std::find_if(t->events.begin(), t->events.end(),
+                                    [](const auto& e) { return e.name == "Session_End"; });
+    ASSERT_NE(ended, t->events.end());
+    EXPECT_EQ(ended->parameters->at("time"), c.time);
   }
 }
 
@@ -131,7 +159,7 @@ TEST_F(SessionTest, StoredTimesThatCannotBeReadAreLoggedAndCountAsANewSession) {
     EXPECT_EQ(Sessions(t), c.events);
     EXPECT_EQ(CountLines(engine::log::Level::Warning, "is not a time") - warnings, c.has_time ? 0 : 1);
     if (c.events.size() == 3) EXPECT_EQ(t->events[1].parameters->contains("time"), c.has_time);
-    if (c.has_time) EXPECT_EQ(t->events[1].parameters->at("time"), "1344123.4567");
+    if (c.has_time) EXPECT_EQ(t->events[1].parameters->at("time"), "1344123");
     EXPECT_EQ(engine::Prefs::GetInt("SessionNumber"), 4);
   }
 }

@@ -2,6 +2,7 @@
 // atomic writes, and keys that cannot leave the storage folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -158,6 +159,7 @@ TEST(JsonDates, WriterFormDropsTrailingZerosRoundTripKeepsSeven) {
       {"2024-02-29T23:59:59.0000001+02:00", "2024-02-29T23:59:59.0000001+02:00",
        "2024-02-29T23:59:59.0000001+02:00"},
       {"2024-05-07T10:20:30", "2024-05-07T10:20:30Z", "2024-05-07T10:20:30.0000000Z"},
+      {"2000-02-29T12:00:00Z", "2000-02-29T12:00:00Z", "2000-02-29T12:00:00.0000000Z"},  // a leap century
   };
   for (const Case& c : cases) {
     auto t = JSON::ParseDate(c.in);
@@ -166,9 +168,59 @@ TEST(JsonDates, WriterFormDropsTrailingZerosRoundTripKeepsSeven) {
     EXPECT_EQ(JSON::RoundTripDate(*t), c.round_trip) << c.in;
   }
   EXPECT_EQ(JSON::ParseDate("2024-05-07T12:20:30.5+02:00")->ticks, JSON::ParseDate("2024-05-07T10:20:30.5Z")->ticks);
-  for (const char* bad : {"", "2024-05-07", "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-05-07T10:20:30.Z",
+  for (const char* bad : {"", "2024-05-07", "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-05-07T10:20:30.Z",
                           "2024-05-07T10:20:30Zjunk", "2024-05-07 10:20:30Z", "0000-01-01T00:00:00Z"})
     EXPECT_FALSE(JSON::ParseDate(bad)) << bad;
+}
+
+// Which calendar dates a date text may name: the first and last day of each
+// month's edge, the leap years by the four-, hundred- and four-hundred-year
+// rules, and the first year.
+TEST(JsonDates, OnlyDaysOfTheCalendarAreRead) {
+  struct Case {
+    const char* date;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"0001-01-01", true},  {"2024-01-01", true},  {"2024-01-31", true},  {"2024-01-32", false},
+      {"2024-01-00", false}, {"2024-00-10", false}, {"2024-12-31", true},  {"2024-13-01", false},
+      {"2024-04-30", true},  {"2024-04-31", false}, {"2024-06-31", false}, {"2024-09-31", false},
+      {"2024-11-31", false}, {"2024-03-31", true},  {"2024-02-29", true},  {"2024-02-30", false},
+      {"2023-02-28", true},  {"2023-02-29", false}, {"1900-02-29", false}, {"2000-02-29", true},
+      {"2000-02-30", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.date) + "T00:00:00Z";
+    EXPECT_EQ(JSON::ParseDate(text).has_value(), c.valid) << text;
+  }
+  // Each month's last day, and the day after it that does not exist.
+  const int last_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // of 2023
+  for (int m = 1; m <= 12; ++m) {
+    char last[32], after[32];
+    std::snprintf(last, sizeof last, "2023-%02d-%02dT00:00:00Z", m, last_days[m - 1]);
+    std::snprintf(after, sizeof after, "2023-%02d-%02dT00:00:00Z", m, last_days[m - 1] + 1);
+    EXPECT_TRUE(JSON::ParseDate(last).has_value()) << last;
+    EXPECT_FALSE(JSON::ParseDate(after).has_value()) << after;
+  }
+}
+
+// Every month's last day and the next month's first lie one day apart, and
+// the calendar is anchored: ticks (100 ns) count from 1970-01-01, which lies
+// 719162 days after 0001-01-01.
+TEST(JsonDates, ConsecutiveDaysAreOneDayApartAcrossEveryMonth) {
+  const int64_t kDay = 864000000000;
+  EXPECT_EQ(JSON::ParseDate("1970-01-01T00:00:00Z")->ticks, 0);
+  EXPECT_EQ(JSON::ParseDate("0001-01-01T00:00:00Z")->ticks, -719162 * kDay);
+  const int last_days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // of 2024
+  for (int m = 1; m <= 12; ++m) {
+    char last[32], first[32];
+    std::snprintf(last, sizeof last, "2024-%02d-%02dT00:00:00Z", m, last_days[m - 1]);
+    std::snprintf(first, sizeof first, "%04d-%02d-01T00:00:00Z", m == 12 ? 2025 : 2024, m == 12 ? 1 : m + 1);
+    const auto a = JSON::ParseDate(last), b = JSON::ParseDate(first);
+    ASSERT_TRUE(a && b) << last;
+    EXPECT_EQ(b->ticks - a->ticks, kDay) << last << " to " << first;
+    EXPECT_EQ(JSON::RoundTripDate(*a), std::string(last).substr(0, 19) + ".0000000Z");
+  }
 }
 
 TEST(JsonText, InvalidUtf8IsReplacedNotThrown) {
