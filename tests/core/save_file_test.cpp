@@ -226,7 +226,8 @@ TEST_F(SaveFileTest, DamagedFilesLoadWhatTheyCan) {
       {"negative achievement", ";AV5:-4:L", true},
       {"tuning divisor of zero", ";SVLPI:0:I", true},
       {"extra parts are only a warning", ";GSTRT:3:I:x", false},
-      {"garbage keys nobody reads", ";zz:1:Q;:;::", false},
+      // Damage says so even where it hits keys nothing reads.
+      {"garbage keys nobody reads", ";zz:1:Q;:;::", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -174,6 +174,7 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
     std::string bytes;
     bool loads_good;             // "A" and "B" still load
     std::vector<std::string> failed;  // keys whose getter must fail
+    int c_read_as = 0;           // "C" read as this integer though its entry was damaged (0: not read)
   };
   const std::vector<Case> cases = {
       {"empty file", "", false, {}},
@@ -188,7 +189,8 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
       {"int overflow", Scrambled(good + ";C:2147483648:I") + "[END]", true, {"C"}},
       {"empty number", Scrambled(good + ";C::I") + "[END]", true, {"C"}},
       {"long overflow", Scrambled(good + ";C:9223372036854775808:L") + "[END]", true, {"C"}},
-      {"unknown letter", Scrambled(good + ";C:1:X") + "[END]", true, {"C"}},
+      // Only the letter was hit: the integer getter still reads the value.
+      {"unknown letter", Scrambled(good + ";C:7:X") + "[END]", true, {}, 7},
       {"unsupported letter", Scrambled(good + ";C:1:U") + "[END]", true, {"C"}},
       {"too few parts", Scrambled(good + ";C:1") + "[END]", true, {"C"}},
       {"only a key", Scrambled(good + ";C") + "[END]", true, {"C"}},
@@ -213,6 +215,11 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
       EXPECT_NE(r.GetInt("A", a), SaveGet::Found);
     }
     for (const std::string& k : c.failed) EXPECT_EQ(r.GetInt(k, a), SaveGet::Failed) << k;
+    if (c.c_read_as != 0) {
+      EXPECT_EQ(r.GetInt("C", a), SaveGet::Found);
+      EXPECT_EQ(a, c.c_read_as);
+      EXPECT_TRUE(r.file_damaged());
+    }
     // The next save writes a clean file without the damaged entries.
     r.SetInt("A", 2);
     ASSERT_TRUE(r.Flush());
