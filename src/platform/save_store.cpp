@@ -305,10 +305,10 @@ struct ReadEntry {
 //  - ':' before the letter turned into anything else leaves "value, one
 //    character, letter" as the last piece;
 //  - ':' after the key turned into anything else leaves "key, one
-//    character, value": readable when exactly one place in the text gives a
-//    key and a value that parses under the letter, or, failing that, exactly
-//    one place whose character is what one flipped bit or a zeroed byte on
-//    disk makes of a ':'.
+//    character, value": readable where only one place in the text can be
+//    that character (SplitKeyValue); a ':' turned into a digit or a letter
+//    between a key and a number can leave several, and then the entry is
+//    lost rather than guessed.
 // Anything else is damage that costs its entry.
 class EntryReader {
  public:
@@ -359,10 +359,16 @@ class EntryReader {
           return true;
         }
       }
-      if (s.piece[1].size() >= 2 && IsLetter(s.piece[1][0])) {
-        // A ';' turned into another character: "letter, it, next key".
+      const bool semicolon_hit = s.piece[1].size() >= 2 && IsLetter(s.piece[1][0]);
+      // A letter turned into '\\' makes the ';' after it look escaped.
+      const bool escaped = s.piece[1].size() >= 2 && s.piece[1][0] == '\\' && s.piece[1][1] == ';';
+      if (semicolon_hit || escaped) {
+        // "letter, one character, next key".
         SaveValue v;
-        if (!ReadStrict(s.piece[0], s.piece[1][0], v)) {
+        if (escaped) {
+          if (!Clean(s.piece[0])) return false;
+          v = SaveDamaged{std::string(s.piece[0])};  // read by the getter of its type
+        } else if (!ReadStrict(s.piece[0], s.piece[1][0], v)) {
           if (s.piece[1][0] != 'S') return false;
           v = std::string(s.piece[0]);
         }
@@ -396,28 +402,41 @@ class EntryReader {
  private:
   static constexpr int kMaxDepth = 16;
 
-  // `a` is key, one character, value: finds the character.
+  // `a` is key, one character, value: finds the character. Of the places
+  // that give a key and a value that parses, the one taken is the only one;
+  // else the only one whose key is of letters, digits and '_' (as every key
+  // the game writes); else the only one of those whose character is what
+  // one flipped bit or a zeroed byte on disk makes of a ':'.
   bool SplitKeyValue(std::string_view a, size_t pos, char letter, std::vector<ReadEntry>& out) const {
-    struct Candidate {
-      size_t at;
-      SaveValue value;
-    };
-    std::vector<Candidate> all, likely;
+    size_t all = 0, plain = 0, likely = 0;
+    size_t all_at = 0, plain_at = 0, likely_at = 0;
     for (size_t p = 1; p + 1 < a.size(); ++p) {
       const std::string_view key = a.substr(0, p);
       SaveValue v;
       if (!Clean(key) || !ReadStrict(a.substr(p + 1), letter, v)) continue;
+      ++all;
+      all_at = p;
+      if (!std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+          }))
+        continue;
+      ++plain;
+      plain_at = p;
       const unsigned char x = static_cast<unsigned char>(a[p]);
       const unsigned flipped = x ^ static_cast<unsigned char>(':');
       const bool one_bit = flipped != 0 && (flipped & (flipped - 1)) == 0;
       // A zeroed byte on disk unscrambles to the scrambling key's letter there.
       const bool zeroed = pos != std::string_view::npos && x == static_cast<unsigned char>(key_[(pos + p) % key_.size()]);
-      if (one_bit || x == static_cast<unsigned char>(kBad) || zeroed) likely.push_back({p, v});
-      all.push_back({p, std::move(v)});
+      if (one_bit || zeroed) {
+        ++likely;
+        likely_at = p;
+      }
     }
-    const std::vector<Candidate>* pick = all.size() == 1 ? &all : likely.size() == 1 ? &likely : nullptr;
-    if (!pick) return false;
-    out.push_back({UnescapeKey(a.substr(0, (*pick)[0].at)), (*pick)[0].value});
+    const size_t at = all == 1 ? all_at : plain == 1 ? plain_at : likely == 1 ? likely_at : 0;
+    if (at == 0) return false;
+    SaveValue v;
+    ReadStrict(a.substr(at + 1), letter, v);
+    out.push_back({UnescapeKey(a.substr(0, at)), std::move(v)});
     return true;
   }
 

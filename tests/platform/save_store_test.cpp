@@ -335,6 +335,48 @@ TEST(SaveScramble, WorksOnUtf16CodeUnits) {
   EXPECT_EQ(s, "\xC3\xA9\xF0\x9F\x98\x80");
 }
 
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  return out;
+}
+
+// Characters outside the basic plane whose UTF-16 pair sits at the edges of
+// the surrogate ranges, on the file's side (scrambled) or the game's side
+// (plain), stay one character each way. The value is the one character of
+// "k:<c>:S", at units 2 and 3, scrambled with 'L' and 'O'.
+TEST_F(SaveStoreTest, PairsAtTheEdgesOfTheSurrogateRangesRoundTrip) {
+  struct Case {
+    const char* name;
+    uint32_t cp;
+  };
+  const Case cases[] = {
+      {"plain pair DBFF DFFF", 0x10FFFF},
+      {"plain pair D800 DC00", 0x10000},
+      {"scrambled pair DBFF DC00", 0x10000 + ((0xDBFFu ^ 'L') - 0xD800) * 0x400 + ((0xDC00u ^ 'O') - 0xDC00)},
+      {"scrambled pair D800 DFFF", 0x10000 + ((0xD800u ^ 'L') - 0xD800) * 0x400 + ((0xDFFFu ^ 'O') - 0xDC00)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SaveStore s(Settings());
+      s.SetText("k", Utf8(c.cp));
+      ASSERT_TRUE(s.Flush());
+    }
+    // Two scrambled ASCII bytes, the character in four bytes, two more, the tag.
+    EXPECT_EQ(ReadRaw().size(), 2u + 4u + 2u + 5u);
+    SaveStore r(Settings());
+    r.Read();
+    std::string text;
+    ASSERT_EQ(r.GetText("k", text), SaveGet::Found);
+    EXPECT_EQ(text, Utf8(c.cp));
+    EXPECT_FALSE(r.file_damaged());
+  }
+}
+
 TEST(SaveStoreSettingsTest, ABadScramblingKeyFallsBackToTheDefault) {
   LogCapture log;
   SaveStore a({.folder = "/nonexistent", .scramble_key = "abc"});
