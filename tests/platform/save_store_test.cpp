@@ -126,8 +126,28 @@ TEST_F(SaveStoreTest, WritesTheExactLayout) {
   s.SetInt("B", -12);
   s.SetBool("a:;", true);
   ASSERT_TRUE(s.Flush());
-  // Sorted: "B" before "a:;"; the key's ':' and ';' are escaped.
+  // In the order they were set; the key's ':' and ';' are escaped.
   EXPECT_EQ(ReadRaw(), Scrambled("B:-12:I;a\\:\\;:T:B") + "[END]");
+}
+
+TEST_F(SaveStoreTest, EntriesAreWrittenInTheOrderOfTheirSetsThenTheRest) {
+  SaveStore s(Settings());
+  s.SetInt("Z", 1);
+  s.SetInt("B", 2);
+  s.SetInt("Z", 3);  // a second set keeps the place of the first
+  ASSERT_TRUE(s.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("Z:3:I;B:2:I") + "[END]");
+  // Keys not set since the last flush come after the ones that were, by key.
+  s.SetInt("M", 4);
+  s.SetInt("A", 5);
+  ASSERT_TRUE(s.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("M:4:I;A:5:I;B:2:I;Z:3:I") + "[END]");
+  // A file read back keeps the rule: nothing set yet, all by key.
+  SaveStore r(Settings());
+  r.Read();
+  r.SetInt("Z", 6);
+  ASSERT_TRUE(r.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("Z:6:I;A:5:I;B:2:I;M:4:I") + "[END]");
 }
 
 TEST_F(SaveStoreTest, ReadsAFileWrittenByHand) {
