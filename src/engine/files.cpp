@@ -127,7 +127,7 @@ bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
   const std::string dir = Dir(path);
   if (SpecialFileAt(path)) {
-    log::Error("files: " + path + " is not a regular file; not replaced");
+    log::Error("files: cannot write " + path + ": not a regular file, left as it is");
     errno = EEXIST;
     return false;
   }
@@ -173,6 +173,12 @@ bool Files::Rename(const std::string& from, const std::string& to) {
 
 bool Files::SetAside(const std::string& path, const std::string& suffix) {
   const std::string kept = path + suffix;
+  if (SpecialFileAt(path)) {
+    // A folder or a device in the file's place is not ours to move; writes
+    // there fail and say so.
+    log::Error("files: " + path + " is not a file; left as it is");
+    return false;
+  }
   if (Rename(path, kept)) {
     log::Warning("files: " + path + " could not be used; it is kept as " + kept);
     return true;

@@ -48,7 +48,9 @@ class Files {
   // endless device, unreadable) out of the way as `path` + `suffix`, by a
   // rename: nothing is copied, and what the path named is kept whole for a
   // look later, before the next write puts a new file in its place. Replaces
-  // an older file of that name. Logged either way; false when it failed.
+  // an older file of that name. Only a regular file or a link is moved (a
+  // folder or a device at the path stays, and writes there fail). Logged
+  // either way; false when it failed.
   static bool SetAside(const std::string& path, const std::string& suffix = ".damaged");
   // Size of a file in bytes, -1 when it cannot be read.
   static int64_t Size(const std::string& path);

@@ -2,6 +2,7 @@
 #include "engine/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -30,6 +31,14 @@ bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int
   if (!ok) log::Error("screenshot: cannot encode " + path + ": " + image.message);
   png_image_free(&image);
   if (!ok) return false;
+  // The picture goes into a folder that is there; none is made for it.
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    log::Error("screenshot: cannot write " + path + ": no folder " + folder);
+    return false;
+  }
   if (!Files::WriteAtomic(path, bytes)) {
     log::Error("screenshot: cannot write " + path);
     return false;

@@ -268,6 +268,11 @@ Split SplitEntry(std::string_view entry) {
   return s;
 }
 
+// A character that is one byte of the unscrambled body: a damaged ':' or ';'
+// is one of these (ASCII, or the mark of a byte that is not UTF-8), never a
+// piece of a longer UTF-8 sequence.
+bool OneByte(char c) { return static_cast<unsigned char>(c) < 0x80 || c == kBad; }
+
 // The type letters a writer puts down.
 bool IsLetter(char c) { return c == 'S' || c == 'I' || c == 'L' || c == 'B' || c == 'F'; }
 
@@ -359,7 +364,7 @@ class EntryReader {
           return true;
         }
       }
-      const bool semicolon_hit = s.piece[1].size() >= 2 && IsLetter(s.piece[1][0]);
+      const bool semicolon_hit = s.piece[1].size() >= 2 && IsLetter(s.piece[1][0]) && OneByte(s.piece[1][1]);
       // A letter turned into '\\' makes the ';' after it look escaped.
       const bool escaped = s.piece[1].size() >= 2 && s.piece[1][0] == '\\' && s.piece[1][1] == ';';
       if (semicolon_hit || escaped) {
@@ -387,14 +392,15 @@ class EntryReader {
     const size_t n = SplitPlain(e, plain, 3);
     if (n == 2 && plain[1].size() == 1 && IsLetter(plain[1][0]))
       return SplitKeyValue(plain[0], at(plain[0]), plain[1][0], out);  // the ':' after the key
-    if (n == 2 && plain[1].size() >= 2 && IsLetter(plain[1].back()) && Clean(plain[0]) && !plain[0].empty()) {
+    if (n == 2 && plain[1].size() >= 2 && IsLetter(plain[1].back()) && OneByte(plain[1][plain[1].size() - 2]) &&
+        Clean(plain[0]) && !plain[0].empty()) {
       // The ':' before the letter.
       SaveValue v;
       if (!ReadStrict(plain[1].substr(0, plain[1].size() - 2), plain[1].back(), v)) return false;
       out.push_back({UnescapeKey(plain[0]), std::move(v)});
       return true;
     }
-    if (n == 1 && e.size() >= 4 && IsLetter(e.back()))  // both of them
+    if (n == 1 && e.size() >= 4 && IsLetter(e.back()) && OneByte(e[e.size() - 2]))  // both of them
       return SplitKeyValue(e.substr(0, e.size() - 2), pos, e.back(), out);
     return false;
   }
@@ -413,7 +419,7 @@ class EntryReader {
     for (size_t p = 1; p + 1 < a.size(); ++p) {
       const std::string_view key = a.substr(0, p);
       SaveValue v;
-      if (!Clean(key) || !ReadStrict(a.substr(p + 1), letter, v)) continue;
+      if (!OneByte(a[p]) || !Clean(key) || !ReadStrict(a.substr(p + 1), letter, v)) continue;
       ++all;
       all_at = p;
       if (!std::all_of(key.begin(), key.end(), [](char c) {
