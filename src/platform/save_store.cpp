@@ -374,7 +374,7 @@ class EntryReader {
           if (!Clean(s.piece[0])) return false;
           v = SaveDamaged{std::string(s.piece[0])};  // read by the getter of its type
         } else if (!ReadStrict(s.piece[0], s.piece[1][0], v)) {
-          if (s.piece[1][0] != 'S') return false;
+          if (s.piece[1][0] != 'S' || !Clean(s.piece[0])) return false;
           v = std::string(s.piece[0]);
         }
         const std::string_view rest = e.substr(static_cast<size_t>(s.piece[1].data() + 2 - e.data()));
