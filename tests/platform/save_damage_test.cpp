@@ -92,26 +92,31 @@ TEST_F(SaveDamageTest, ACleanFileLeavesNoKeptCopy) {
 }
 
 TEST_F(SaveDamageTest, BytesThatAreNotUtf8AreNeverWrittenBack) {
-  // A key, and separately a value, each hit by a byte that is not UTF-8.
-  const std::string plain = "A:1:I;KX:5:I;V:1X:I;B:2:I";
-  std::string body = Scrambled(plain);
-  body[plain.find("KX") + 1] = '\xFF';
-  body[plain.find("1X") + 1] = '\xFE';
-  Write(body + "[END]");
-  SaveStore s({.folder = dir});
-  s.Read();
-  EXPECT_TRUE(s.file_damaged());
-  int32_t i = 0;
-  EXPECT_EQ(s.GetInt("A", i), SaveGet::Found);
-  EXPECT_EQ(s.GetInt("B", i), SaveGet::Found);
-  EXPECT_EQ(s.GetInt("V", i), SaveGet::Failed);
-  for (const auto& [key, value] : s.table()) EXPECT_EQ(key.find("\xEF\xBF"), std::string::npos) << key;
-  s.SetInt("A", 3);
-  ASSERT_TRUE(s.Flush());
-  SaveStore again({.folder = dir});
-  again.Read();
-  EXPECT_FALSE(again.file_damaged());
-  EXPECT_EQ(again.size(), 2u);  // A and B; nothing of the damaged entries
+  // A key, and separately a value, each hit by a byte that is not UTF-8;
+  // also after a character outside the basic plane (two UTF-16 units).
+  for (const std::string before : {"", "E:\xF0\x9F\x98\x80:S;"}) {
+    SCOPED_TRACE(before.empty() ? "ASCII only" : "after a surrogate pair");
+    const std::string plain = before + "A:1:I;KX:5:I;V:1X:I;B:2:I";
+    std::string body = plain;
+    platform::SaveScramble(body, "QBLOK");  // ASCII stays at its byte offset
+    body[plain.find("KX") + 1] = '\xFF';
+    body[plain.find("1X") + 1] = '\xFE';
+    Write(body + "[END]");
+    SaveStore s({.folder = dir});
+    s.Read();
+    EXPECT_TRUE(s.file_damaged());
+    int32_t i = 0;
+    EXPECT_EQ(s.GetInt("A", i), SaveGet::Found);
+    EXPECT_EQ(s.GetInt("B", i), SaveGet::Found);
+    EXPECT_EQ(s.GetInt("V", i), SaveGet::Failed);
+    for (const auto& [key, value] : s.table()) EXPECT_EQ(key.find("\xEF\xBF"), std::string::npos) << key;
+    s.SetInt("A", 3);
+    ASSERT_TRUE(s.Flush());
+    SaveStore again({.folder = dir});
+    again.Read();
+    EXPECT_FALSE(again.file_damaged());
+    EXPECT_EQ(again.size(), before.empty() ? 2u : 3u);  // A and B (and E); nothing of the damaged entries
+  }
 }
 
 // A body with every kind of entry the game writes; values chosen so that a

@@ -397,6 +397,31 @@ TEST_F(SaveStoreTest, PairsAtTheEdgesOfTheSurrogateRangesRoundTrip) {
   }
 }
 
+// Characters at the edges of UTF-8's lengths come back as they were stored.
+TEST_F(SaveStoreTest, CharactersAtTheEdgesOfUtf8LengthsRoundTrip) {
+  const std::vector<std::string> texts = {
+      "\x7F",                        // U+007F, one byte
+      "\xC2\x80", "\xDF\xBF",         // U+0080, U+07FF
+      "\xE0\xA0\x80", "\xE0\xBF\xBF", // U+0800, U+0FFF (lead byte E0)
+      "\xE1\x80\x80", "\xEF\xBF\xBD", // U+1000, U+FFFD
+      "\xF0\x90\x80\x80",             // U+10000
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    {
+      SaveStore s(Settings());
+      s.SetText("k", "a" + t + "b");
+      ASSERT_TRUE(s.Flush());
+    }
+    SaveStore r(Settings());
+    r.Read();
+    std::string text;
+    ASSERT_EQ(r.GetText("k", text), SaveGet::Found);
+    EXPECT_EQ(text, "a" + t + "b");
+    EXPECT_FALSE(r.file_damaged());
+  }
+}
+
 TEST(SaveStoreSettingsTest, ABadScramblingKeyFallsBackToTheDefault) {
   LogCapture log;
   SaveStore a({.folder = "/nonexistent", .scramble_key = "abc"});
