@@ -416,8 +416,18 @@ class QGame {
   void LocalSetBool(std::string_view key, bool value);
   void LocalSetLong(std::string_view key, int64_t value);
   void LocalFlush();
-  // LocalGetInt, and a value outside min..max is logged, counted and gives `current`.
-  int LoadSaveInt(std::string_view key, int current, int min, int max);
+  // The range a stored integer loads from; a save writes the value
+  // saturated into the same range, so what is saved always loads again.
+  struct SaveBound {
+    int min, max;
+  };
+  // LocalGetInt, and a value outside the bound is logged, counted and gives `current`.
+  int LoadSaveInt(std::string_view key, int current, SaveBound bound);
+  // LocalSetInt of the value saturated into the bound.
+  void SaveInt(std::string_view key, int value, SaveBound bound);
+  // Every field the save file holds back to what a first launch finds
+  // (before the file is read); the hidden reset starts from here.
+  void ResetStoredFields();
   void NoteFailedSaveKey(std::string_view key, std::string_view why);
   // One snapshot's keys under prefix 'M' or 'S'.
   void LoadGridSaveFromDevice(GridSave& gs, char prefix);

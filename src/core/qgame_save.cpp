@@ -19,7 +19,25 @@
 // killed before the player chose) enters it into the high scores.
 //
 // The hidden reset (ResetProgress) deletes the file and puts every stored
-// field back as a first launch finds it; later saves write a new file.
+// field back as a first launch finds it; later saves write a new file. It
+// also closes the game it interrupts, so no score of the run before it is
+// left open to be stored as "PGS".
+//
+// Every stored integer has one bound (SaveBounds below): the loader refuses a
+// value outside it and a save writes the value saturated into it, so a
+// counter that reached its bound is stored at the bound and loads again.
+//
+// Order of the entries in the file. The reader reads by key, so the order is
+// free; it is chosen so that a file cut short (a full disk, a copy that
+// stopped) costs as little as it can:
+//  - "TUT" comes first: the loader trusts the counts and the stored games
+//    only when it says the tutorial was finished, so a cut anywhere after
+//    its first few bytes keeps the finished tutorial;
+//  - then every other single key;
+//  - then the two stored games, the normal one first, each with its "IV"
+//    after all of its other entries: "IV" is what makes a game resumable,
+//    so a game is resumed only when the cut spared every entry of it, and a
+//    game the cut went through is not resumed half-loaded.
 //
 // A snapshot is stored under a prefix ("M" the normal game, "S" the speed
 // game): "IV" its validity, and only when valid the cells and counters. Cell
@@ -27,6 +45,7 @@
 // only its "BA". Every live cell of a loaded snapshot is checked against the
 // board and the cells already loaded, so a bad cell is dropped (stays dead)
 // instead of breaking the board's bookkeeping.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -102,14 +121,72 @@ void QGame::LocalSetBool(std::string_view key, bool value) { save_store.SetBool(
 void QGame::LocalSetLong(std::string_view key, int64_t value) { save_store.SetLong(key, value); }
 void QGame::LocalFlush() { save_store.Flush(); }
 
-int QGame::LoadSaveInt(std::string_view key, int current, int min, int max) {
+int QGame::LoadSaveInt(std::string_view key, int current, SaveBound bound) {
   const int v = LocalGetInt(key, current);
-  if (v < min || v > max) {
-    NoteFailedSaveKey(key, "holds " + std::to_string(v) + ", outside " + std::to_string(min) + ".." + std::to_string(max));
+  if (v < bound.min || v > bound.max) {
+    NoteFailedSaveKey(key, "holds " + std::to_string(v) + ", outside " + std::to_string(bound.min) + ".." +
+                               std::to_string(bound.max));
     return current;
   }
   return v;
 }
+
+void QGame::SaveInt(std::string_view key, int value, SaveBound bound) {
+  LocalSetInt(key, std::clamp(value, bound.min, bound.max));
+}
+
+namespace {
+
+// The bounds of the stored integers, for loading and saving alike.
+namespace SaveBounds {
+using B = QGame::SaveBound;
+constexpr B kCount{0, QGame::COUNT_MAX};
+constexpr B kSmallCount{0, QGame::SMALL_COUNT_MAX};
+constexpr B kCountdown{-QGame::COUNTDOWN_LIMIT, QGame::COUNTDOWN_LIMIT};
+constexpr B kScore{0, QGame::SCORE_MAX};
+constexpr B kEnjoy{-QGame::COUNT_MAX, QGame::COUNT_MAX};  // counts down past 0
+constexpr B kGrayCount{-1, QGame::SMALL_COUNT_MAX};
+constexpr B kPrevDrop{-1, 5};
+constexpr B kBreakerCount{0, 5};
+constexpr B kBreakerColor{static_cast<int>(BlockColor::BLUE), static_cast<int>(BlockColor::RED)};
+constexpr B kColor{0, static_cast<int>(BlockColor::NUM) - 1};
+constexpr B kShape{0, static_cast<int>(ShapeType::NUM) - 1};
+constexpr B kBlockType{0, static_cast<int>(BlockType::NUM) - 1};
+constexpr B kDifficulty{0, 2};
+constexpr B kTutorial{0, static_cast<int>(TutorialState::CLEARED_3_LINES)};
+constexpr B kPalette{0, 6};
+constexpr B kTrack{0, 2};
+constexpr B kVolume{0, 4};
+constexpr B kDayOfYear{0, 366};
+constexpr B kDay{0, 31};
+constexpr B kMonth{0, 12};
+constexpr B kYear{0, 9999};
+// Achievement counters are 64-bit: 0..ACHIEVE_MAX.
+}  // namespace SaveBounds
+
+// A snapshot's counters after its cells and breaker colours, in the order
+// they are read and written.
+struct SnapCounter {
+  const char* key;  // after the snapshot's prefix
+  int GridSave::*field;
+  QGame::SaveBound bound;
+};
+constexpr SnapCounter kSnapCounters[] = {
+    {"BRKCT", &GridSave::breaker_count, SaveBounds::kBreakerCount},
+    {"BUSCT", &GridSave::buster_count, SaveBounds::kSmallCount},
+    {"LOKCT", &GridSave::locked_count, SaveBounds::kSmallCount},
+    {"GRYCT", &GridSave::gray_count, SaveBounds::kGrayCount},
+    {"PDI", &GridSave::prev_drop_idx, SaveBounds::kPrevDrop},
+    {"BUSCD", &GridSave::buster_countdown, SaveBounds::kCountdown},
+    {"LOKCD", &GridSave::locked_row_countdown, SaveBounds::kCountdown},
+    {"TBD", &GridSave::total_didovi_destroyed, SaveBounds::kCount},
+    {"DDS", &GridSave::drop_destroy_streak, SaveBounds::kSmallCount},
+    {"GGS", &GridSave::game_score, SaveBounds::kScore},
+    {"GD", &GridSave::difficulty, SaveBounds::kDifficulty},
+    {"GPU", &GridSave::powerup_used, SaveBounds::kSmallCount},
+};
+
+}  // namespace
 
 // ============================================================================
 // Snapshots
@@ -130,9 +207,9 @@ void QGame::LoadGridSaveFromDevice(GridSave& gs, char p) {
         continue;
       }
       const int failed_before = save_failed_keys;
-      const int color = LoadSaveInt(CellKey(p, c, r, "BC"), static_cast<int>(b.color), 0, static_cast<int>(BlockColor::NUM) - 1);
-      const int shape = LoadSaveInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type), 0, static_cast<int>(ShapeType::NUM) - 1);
-      const int type = LoadSaveInt(CellKey(p, c, r, "BT"), static_cast<int>(b.type), 0, static_cast<int>(BlockType::NUM) - 1);
+      const int color = LoadSaveInt(CellKey(p, c, r, "BC"), static_cast<int>(b.color), SaveBounds::kColor);
+      const int shape = LoadSaveInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type), SaveBounds::kShape);
+      const int type = LoadSaveInt(CellKey(p, c, r, "BT"), static_cast<int>(b.type), SaveBounds::kBlockType);
       const bool just_spawned = LocalGetBool(CellKey(p, c, r, "BJS"), b.just_spawned);
       if (save_failed_keys != failed_before) {
         b.alive = false;  // half a block is worse than none
@@ -165,51 +242,29 @@ void QGame::LoadGridSaveFromDevice(GridSave& gs, char p) {
   }
   for (int k = 0; k < 5; ++k)
     gs.breaker_colors[k] = static_cast<BlockColor>(
-        LoadSaveInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]),
-                    static_cast<int>(BlockColor::BLUE), static_cast<int>(BlockColor::RED)));
-  gs.breaker_count = LoadSaveInt(SnapKey(p, "BRKCT"), gs.breaker_count, 0, 5);
-  gs.buster_count = LoadSaveInt(SnapKey(p, "BUSCT"), gs.buster_count, 0, SMALL_COUNT_MAX);
-  gs.locked_count = LoadSaveInt(SnapKey(p, "LOKCT"), gs.locked_count, 0, SMALL_COUNT_MAX);
-  gs.gray_count = LoadSaveInt(SnapKey(p, "GRYCT"), gs.gray_count, -1, SMALL_COUNT_MAX);
-  gs.prev_drop_idx = LoadSaveInt(SnapKey(p, "PDI"), gs.prev_drop_idx, -1, 5);
-  gs.buster_countdown = LoadSaveInt(SnapKey(p, "BUSCD"), gs.buster_countdown, -COUNTDOWN_LIMIT, COUNTDOWN_LIMIT);
-  gs.locked_row_countdown =
-      LoadSaveInt(SnapKey(p, "LOKCD"), gs.locked_row_countdown, -COUNTDOWN_LIMIT, COUNTDOWN_LIMIT);
-  gs.total_didovi_destroyed = LoadSaveInt(SnapKey(p, "TBD"), gs.total_didovi_destroyed, 0, COUNT_MAX);
-  gs.drop_destroy_streak = LoadSaveInt(SnapKey(p, "DDS"), gs.drop_destroy_streak, 0, SMALL_COUNT_MAX);
-  gs.game_score = LoadSaveInt(SnapKey(p, "GGS"), gs.game_score, 0, SCORE_MAX);
-  gs.difficulty = LoadSaveInt(SnapKey(p, "GD"), gs.difficulty, 0, 2);
-  gs.powerup_used = LoadSaveInt(SnapKey(p, "GPU"), gs.powerup_used, 0, SMALL_COUNT_MAX);
+        LoadSaveInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]), SaveBounds::kBreakerColor));
+  for (const SnapCounter& k : kSnapCounters) gs.*k.field = LoadSaveInt(SnapKey(p, k.key), gs.*k.field, k.bound);
 }
 
 void QGame::SaveGridSaveToDevice(const GridSave& gs, char p) {
-  LocalSetBool(SnapKey(p, "IV"), gs.is_valid);
-  if (!gs.is_valid) return;
-  for (int c = 0; c < Grid::COLS; ++c) {
-    for (int r = 0; r < Grid::ROWS; ++r) {
-      const Block& b = gs.didovi[c][r];
-      LocalSetBool(CellKey(p, c, r, "BA"), b.alive);
-      if (!b.alive) continue;
-      LocalSetInt(CellKey(p, c, r, "BC"), static_cast<int>(b.color));
-      LocalSetInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type));
-      LocalSetInt(CellKey(p, c, r, "BT"), static_cast<int>(b.type));
-      LocalSetBool(CellKey(p, c, r, "BJS"), b.just_spawned);
+  // "IV" last: a cut that spares it spared every entry of the snapshot.
+  if (gs.is_valid) {
+    for (int c = 0; c < Grid::COLS; ++c) {
+      for (int r = 0; r < Grid::ROWS; ++r) {
+        const Block& b = gs.didovi[c][r];
+        LocalSetBool(CellKey(p, c, r, "BA"), b.alive);
+        if (!b.alive) continue;
+        SaveInt(CellKey(p, c, r, "BC"), static_cast<int>(b.color), SaveBounds::kColor);
+        SaveInt(CellKey(p, c, r, "BST"), static_cast<int>(b.shape_type), SaveBounds::kShape);
+        SaveInt(CellKey(p, c, r, "BT"), static_cast<int>(b.type), SaveBounds::kBlockType);
+        LocalSetBool(CellKey(p, c, r, "BJS"), b.just_spawned);
+      }
     }
+    for (int k = 0; k < 5; ++k)
+      SaveInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]), SaveBounds::kBreakerColor);
+    for (const SnapCounter& k : kSnapCounters) SaveInt(SnapKey(p, k.key), gs.*k.field, k.bound);
   }
-  for (int k = 0; k < 5; ++k)
-    LocalSetInt(SnapKey(p, "BKC").Add(k), static_cast<int>(gs.breaker_colors[k]));
-  LocalSetInt(SnapKey(p, "BRKCT"), gs.breaker_count);
-  LocalSetInt(SnapKey(p, "BUSCT"), gs.buster_count);
-  LocalSetInt(SnapKey(p, "LOKCT"), gs.locked_count);
-  LocalSetInt(SnapKey(p, "GRYCT"), gs.gray_count);
-  LocalSetInt(SnapKey(p, "PDI"), gs.prev_drop_idx);
-  LocalSetInt(SnapKey(p, "BUSCD"), gs.buster_countdown);
-  LocalSetInt(SnapKey(p, "LOKCD"), gs.locked_row_countdown);
-  LocalSetInt(SnapKey(p, "TBD"), gs.total_didovi_destroyed);
-  LocalSetInt(SnapKey(p, "DDS"), gs.drop_destroy_streak);
-  LocalSetInt(SnapKey(p, "GGS"), gs.game_score);
-  LocalSetInt(SnapKey(p, "GD"), gs.difficulty);
-  LocalSetInt(SnapKey(p, "GPU"), gs.powerup_used);
+  LocalSetBool(SnapKey(p, "IV"), gs.is_valid);
 }
 
 // ============================================================================
@@ -233,15 +288,15 @@ void QGame::LoadFromDevice() {
 
   // 3. Options and counters.
   // A new player starts the enjoy-the-game countdown at 3.
-  enjoy_the_game_popup_count = LoadSaveInt("ETHPC", 3, -COUNT_MAX, COUNT_MAX);
+  enjoy_the_game_popup_count = LoadSaveInt("ETHPC", 3, SaveBounds::kEnjoy);
   speed_unlocked = LocalGetBool("SPD", speed_unlocked);
   randomize_colors = LocalGetBool("RDMC", randomize_colors);
   randomize_tracks = LocalGetBool("RDMT", randomize_tracks);
-  last_played_doy = LoadSaveInt("LPDOY", last_played_doy, 0, 366);
+  last_played_doy = LoadSaveInt("LPDOY", last_played_doy, SaveBounds::kDayOfYear);
   low_power_mode = LocalGetBool("LOWPM", low_power_mode);
-  game_sessions = LoadSaveInt("GSES", game_sessions, 0, COUNT_MAX);
-  game_starts = LoadSaveInt("GSTRT", game_starts, 0, COUNT_MAX);
-  tutorial_state = static_cast<TutorialState>(LoadSaveInt("TUT", static_cast<int>(tutorial_state), 0, 8));
+  game_sessions = LoadSaveInt("GSES", game_sessions, SaveBounds::kCount);
+  game_starts = LoadSaveInt("GSTRT", game_starts, SaveBounds::kCount);
+  tutorial_state = static_cast<TutorialState>(LoadSaveInt("TUT", static_cast<int>(tutorial_state), SaveBounds::kTutorial));
 
   // 4. A tutorial not finished starts over, with the starting counts and no stored game.
   if (static_cast<int>(tutorial_state) < static_cast<int>(TutorialState::DONE)) {
@@ -252,21 +307,21 @@ void QGame::LoadFromDevice() {
     grid_save_speed.is_valid = false;
   } else {
     // Without a readable count a player gets the starting counts.
-    hint_counter = LoadSaveInt("SHC", SV_HINTS_STARTING, 0, SMALL_COUNT_MAX);
-    undo_counter = LoadSaveInt("SUC", SV_UNDOS_STARTING, 0, SMALL_COUNT_MAX);
+    hint_counter = LoadSaveInt("SHC", SV_HINTS_STARTING, SaveBounds::kSmallCount);
+    undo_counter = LoadSaveInt("SUC", SV_UNDOS_STARTING, SaveBounds::kSmallCount);
   }
 
   // 5. Palette and music track.
-  cp_active = LoadSaveInt("CPA", cp_active, 0, 6);
-  mt_active = LoadSaveInt("MTA", mt_active, 0, 2);
+  cp_active = LoadSaveInt("CPA", cp_active, SaveBounds::kPalette);
+  mt_active = LoadSaveInt("MTA", mt_active, SaveBounds::kTrack);
 
   // 6. High scores.
   for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
     QScore& s = high_scores[i];
-    s.score = LoadSaveInt(SaveKey("HSS").Add(i), s.score, 0, SCORE_MAX);
-    s.day = LoadSaveInt(SaveKey("HSD").Add(i), s.day, 0, 31);
-    s.month = LoadSaveInt(SaveKey("HSM").Add(i), s.month, 0, 12);
-    s.year = LoadSaveInt(SaveKey("HSY").Add(i), s.year, 0, 9999);
+    s.score = LoadSaveInt(SaveKey("HSS").Add(i), s.score, SaveBounds::kScore);
+    s.day = LoadSaveInt(SaveKey("HSD").Add(i), s.day, SaveBounds::kDay);
+    s.month = LoadSaveInt(SaveKey("HSM").Add(i), s.month, SaveBounds::kMonth);
+    s.year = LoadSaveInt(SaveKey("HSY").Add(i), s.year, SaveBounds::kYear);
   }
 
   // 7. One-time explanation boxes.
@@ -285,27 +340,23 @@ void QGame::LoadFromDevice() {
 
   // 9. Volumes: music always starts silent.
   option_volume_music = 0;
-  option_volume_sfx = LoadSaveInt("O_VSFX", option_volume_sfx, 0, 4);
+  option_volume_sfx = LoadSaveInt("O_VSFX", option_volume_sfx, SaveBounds::kVolume);
 
   // 10. A score left open when the app was killed at a game-over menu counts now.
-  const int pending = LoadSaveInt("PGS", 0, 0, SCORE_MAX);
+  const int pending = LoadSaveInt("PGS", 0, SaveBounds::kScore);
   if (pending > 0) {
     engine::log::Info("Entering the score of a game that ended before the app was closed: " + std::to_string(pending));
     EnterScore(pending);
   }
 
-  if (save_failed_keys > 0 || save_store.file_unreadable()) {
+  // Any damage the store found counts, also where it hit keys nothing reads.
+  if (save_failed_keys > 0 || save_store.file_unreadable() || save_store.file_damaged()) {
     engine::log::Error("Couldn't load save data, sorry!");
     CreatePopup("SAVE DATA FAILED TO LOAD", "LOADING ERROR", 7.0f, POPUP_OFFSET, true);
   }
 }
 
-void QGame::ResetProgress() {
-  engine::log::Info("Resetting all progress");
-  save_store.DeleteAll();
-  // Every stored field back to what a first launch finds, then the loading
-  // steps of a launch over the now empty store (tuning values built in, then
-  // the cached remote ones; the tutorial from its start).
+void QGame::ResetStoredFields() {
   ResetTuningValues();
   InitGridSaveData();
   achievements = Achievements(this);
@@ -324,6 +375,20 @@ void QGame::ResetProgress() {
   mt_active = 0;
   option_volume_sfx = 4;
   best_score_normal = 0;
+}
+
+void QGame::ResetProgress() {
+  engine::log::Info("Resetting all progress");
+  save_store.DeleteAll();
+  // Every stored field back to what a first launch finds, then the loading
+  // steps of a launch over the now empty store (tuning values built in, then
+  // the cached remote ones; the tutorial from its start).
+  ResetStoredFields();
+  // The game the reset interrupts is over without a score: nothing of it
+  // may be stored as an open score ("PGS") by a pause or quit before the
+  // tutorial begins.
+  game_score = 0;
+  gameplay_state = GameplayState::INIT;
   game_over_score_entered = false;
   LoadFromDevice();
   GetServerValues();
@@ -345,53 +410,56 @@ void QGame::ShowSavingNotice() {
 }
 
 void QGame::SaveToDevice(bool show) {
-  // 1. Version and the two game snapshots (the undo point is never stored).
-  LocalSetInt("SV", 0);
-  SaveGridSaveToDevice(grid_save_main, 'M');
-  SaveGridSaveToDevice(grid_save_speed, 'S');
+  // The order of the sets is the order of the file (see the top of this file).
+  // 1. The tutorial's progress: the loader's first decision hangs on it.
+  SaveInt("TUT", static_cast<int>(tutorial_state), SaveBounds::kTutorial);
 
-  // 2. Tuning values.
+  // 2. Version and tuning values.
+  LocalSetInt("SV", 0);
   for (int i = 0; i < NUM_TUNING; ++i) LocalSetInt(TuningTable()[i].stored_key, *TuningTable()[i].value);
 
-  // 3. Options, counters and the tutorial.
-  LocalSetInt("SHC", hint_counter);
-  LocalSetInt("SUC", undo_counter);
-  LocalSetInt("ETHPC", enjoy_the_game_popup_count);
+  // 3. Options, counters and the explanation boxes.
+  SaveInt("SHC", hint_counter, SaveBounds::kSmallCount);
+  SaveInt("SUC", undo_counter, SaveBounds::kSmallCount);
+  SaveInt("ETHPC", enjoy_the_game_popup_count, SaveBounds::kEnjoy);
   LocalSetBool("SPD", speed_unlocked);
   LocalSetBool("RDMC", randomize_colors);
   LocalSetBool("RDMT", randomize_tracks);
-  LocalSetInt("LPDOY", last_played_doy);
+  SaveInt("LPDOY", last_played_doy, SaveBounds::kDayOfYear);
   LocalSetBool("LOWPM", low_power_mode);
-  LocalSetInt("GSES", game_sessions);
-  LocalSetInt("GSTRT", game_starts);
-  LocalSetInt("TUT", static_cast<int>(tutorial_state));
+  SaveInt("GSES", game_sessions, SaveBounds::kCount);
+  SaveInt("GSTRT", game_starts, SaveBounds::kCount);
   for (int k = 0; k < static_cast<int>(TutType::NUM); ++k) LocalSetBool(SaveKey("TUTS").Add(k), tut_shown[k]);
-  LocalSetInt("CPA", cp_active);
-  LocalSetInt("MTA", mt_active);
+  SaveInt("CPA", cp_active, SaveBounds::kPalette);
+  SaveInt("MTA", mt_active, SaveBounds::kTrack);
 
   // 4. High scores.
   for (int i = 0; i < SCORE_TABLE_SIZE; ++i) {
-    LocalSetInt(SaveKey("HSS").Add(i), high_scores[i].score);
-    LocalSetInt(SaveKey("HSD").Add(i), high_scores[i].day);
-    LocalSetInt(SaveKey("HSM").Add(i), high_scores[i].month);
-    LocalSetInt(SaveKey("HSY").Add(i), high_scores[i].year);
+    SaveInt(SaveKey("HSS").Add(i), high_scores[i].score, SaveBounds::kScore);
+    SaveInt(SaveKey("HSD").Add(i), high_scores[i].day, SaveBounds::kDay);
+    SaveInt(SaveKey("HSM").Add(i), high_scores[i].month, SaveBounds::kMonth);
+    SaveInt(SaveKey("HSY").Add(i), high_scores[i].year, SaveBounds::kYear);
   }
 
-  // 5. Achievements.
+  // 5. Achievements, saturated at the bound their loader takes.
   for (int k = 0; k < Achievements::NUM; ++k) {
-    LocalSetLong(SaveKey("AV").Add(k), achievements.achieve_value[k]);
+    LocalSetLong(SaveKey("AV").Add(k), std::clamp<int64_t>(achievements.achieve_value[k], 0, ACHIEVE_MAX));
     LocalSetBool(SaveKey("AC").Add(k), achievements.achieve_complete[k]);
   }
 
-  // 6. Volumes.
+  // 6. Volumes and the open score of a game at its game-over menu.
   LocalSetInt("O_VMUS", option_volume_music);
-  LocalSetInt("O_VSFX", option_volume_sfx);
-  LocalSetInt("PGS", PendingScore());
+  SaveInt("O_VSFX", option_volume_sfx, SaveBounds::kVolume);
+  SaveInt("PGS", PendingScore(), SaveBounds::kScore);
 
-  // 7. The notice.
+  // 7. The two game snapshots, the normal game first (the undo point is never stored).
+  SaveGridSaveToDevice(grid_save_main, 'M');
+  SaveGridSaveToDevice(grid_save_speed, 'S');
+
+  // 8. The notice.
   if (show) ShowSavingNotice();
 
-  // 8. To disk.
+  // 9. To disk.
   LocalFlush();
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
-#include <png.h>
 #include <signal.h>
 #include <random>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "engine/gui.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/png_file.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -95,17 +95,6 @@ std::string DefaultResourceDir() {
   return "resources";
 }
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGBA;
-  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-  if (!ok) log::Error("screenshot: cannot write " + path + ": " + image.message);
-  png_image_free(&image);
-  return ok;
-}
 }  // namespace
 
 // ============================================================================
@@ -373,7 +362,7 @@ void Engine::Shutdown() {
       std::vector<uint8_t> rgba;
       int w = 0, h = 0;
       if (s.backend->ReadFrame(rgba, w, h) && w > 0 && h > 0 && rgba.size() == static_cast<size_t>(w) * h * 4) {
-        s.screenshot_failed = !WritePng(s.config.screenshot, rgba, w, h);
+        s.screenshot_failed = !WritePngFile(s.config.screenshot, rgba, w, h);
       } else {
         log::Warning(std::string("screenshot: the ") + s.backend->name() + " backend has no picture to write");
       }

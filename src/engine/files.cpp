@@ -48,13 +48,25 @@ bool WriteFully(int fd, const char* p, size_t n) {
   }
   return true;
 }
-// Makes a rename in the folder durable.
-void SyncFolder(const std::string& dir) {
+// Makes a rename in the folder durable. False (errno set) when the folder
+// cannot be opened or synced: the rename may not survive a power cut.
+bool SyncFolder(const std::string& dir) {
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (dfd < 0) return false;
+  const bool ok = ::fsync(dfd) == 0;
+  const int err = errno;
+  ::close(dfd);
+  errno = err;
+  return ok;
+}
+
+// Whether something other than a regular file (or a link, which a rename
+// replaces without touching what it names) sits at `path`: a device, a pipe,
+// a socket or a folder is never replaced.
+bool SpecialFileAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
 }
 }  // namespace
 
@@ -118,6 +130,11 @@ void Files::ObserveWrites(WriteObserver observer) { g_write_observer.store(obser
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
   if (WriteObserver observer = g_write_observer.load()) observer(path);
   const std::string dir = Dir(path);
+  if (SpecialFileAt(path)) {
+    log::Error("files: cannot write " + path + ": not a regular file, left as it is");
+    errno = EEXIST;
+    return false;
+  }
   if (!MakeDirs(dir)) {
     log::Error("files: cannot create " + dir + ": " + std::strerror(errno));
     return false;
@@ -138,7 +155,11 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return false;
   }
-  SyncFolder(dir);
+  if (!SyncFolder(dir)) {
+    // The new file is in place, but a power cut could still undo the rename.
+    log::Error("files: cannot sync the folder " + dir + " after writing " + path + ": " + std::strerror(errno));
+    return false;
+  }
   return true;
 }
 
@@ -151,8 +172,23 @@ bool Files::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0
 
 bool Files::Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  SyncFolder(Dir(to));
-  return true;
+  return SyncFolder(Dir(to));
+}
+
+bool Files::SetAside(const std::string& path, const std::string& suffix) {
+  const std::string kept = path + suffix;
+  if (SpecialFileAt(path)) {
+    // A folder or a device in the file's place is not ours to move; writes
+    // there fail and say so.
+    log::Error("files: " + path + " is not a file; left as it is");
+    return false;
+  }
+  if (Rename(path, kept)) {
+    log::Warning("files: " + path + " could not be used; it is kept as " + kept);
+    return true;
+  }
+  log::Error("files: cannot set " + path + " aside as " + kept + ": " + std::strerror(errno));
+  return false;
 }
 
 int64_t Files::Size(const std::string& path) {

@@ -3,7 +3,10 @@
 // The data folder is $XDG_DATA_HOME/didovi, else ~/.local/share/didovi,
 // unless --data-dir chose another. WriteAtomic writes a temp file in the same
 // folder, fsyncs it, renames it over the target and fsyncs the folder, so a
-// crash leaves either the old file or the new one, whole.
+// crash leaves either the old file or the new one, whole. A write counts only
+// when every step worked, the folder's sync included; it never replaces a
+// device, a pipe or a folder that sits at the target (only a regular file or
+// a link), and on failure it removes only its own temp file.
 //
 // RandomAccessFile is one open file read and written at explicit offsets, for
 // stores that change a few bytes in place (the analytics event queue). Writes
@@ -32,6 +35,7 @@ class Files {
   // The whole file into `out`; false when it cannot be read or is larger
   // than `limit` (logged, `out` empty).
   static bool ReadAll(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
+  // False (logged) when any step failed, the folder's sync included.
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   // For tests: `observer` is called with the path at the start of every
   // WriteAtomic, on the thread that writes (nullptr: none).
@@ -41,8 +45,17 @@ class Files {
   static bool Delete(const std::string& path);
   static bool MakeDirs(const std::string& folder);
   // Renames a file over another and makes the rename durable (the folder is
-  // fsynced). False with errno set on failure.
+  // fsynced). False with errno set on failure, also when the folder's sync
+  // failed after the rename was made.
   static bool Rename(const std::string& from, const std::string& to);
+  // Moves a stored file that cannot be used (too large to read, a link to an
+  // endless device, unreadable) out of the way as `path` + `suffix`, by a
+  // rename: nothing is copied, and what the path named is kept whole for a
+  // look later, before the next write puts a new file in its place. Replaces
+  // an older file of that name. Only a regular file or a link is moved (a
+  // folder or a device at the path stays, and writes there fail). Logged
+  // either way; false when it failed.
+  static bool SetAside(const std::string& path, const std::string& suffix = ".damaged");
   // Size of a file in bytes, -1 when it cannot be read.
   static int64_t Size(const std::string& path);
   // Removes the temp files that writes of `path` killed half-way left beside

@@ -20,16 +20,26 @@
 // keys and values the scrambled body stays ASCII but holds control characters
 // (and NUL bytes), so the file is read and written as bytes.
 //
-// Reading is forgiving: everything after the first "[END]" is ignored, and an
-// entry that cannot be understood (too few parts, an unknown type letter, a
-// number that does not parse under its letter, bytes that are not UTF-8) is
-// kept as a *damaged* value under its key. A damaged or wrongly typed value
-// makes that one key's getter answer Failed; the caller keeps its default for
-// that key and carries on with the others. Damaged values are never written
+// Reading is forgiving: everything after the first "[END]" is ignored. A
+// damaged separator is repaired where the damage leaves the entry readable
+// (a type letter is one character and ends its entry, so a ':' or ';' that
+// was hit can mostly be told from its neighbours; see EntryReader in the
+// .cpp). An entry that still cannot be understood (too few parts, an unknown
+// type letter, a number that does not parse under its letter, bytes that are
+// not UTF-8) is kept as a *damaged* value under its key. A damaged or wrongly
+// typed value makes that one key's getter answer Failed (unless only its
+// letter was hit, see SaveDamaged); the caller keeps its default for that key
+// and carries on with the others. A value read whole is never replaced by a
+// damaged or repaired one of the same key. Damaged values are never written
 // back, and an entry whose key itself is damaged is dropped. A file without
-// "[END]" (cut short) loads every entry before the cut. Whenever a read finds
-// damage, the file as it was is kept beside as "GameSaveData.txt.damaged"
-// before any save can overwrite it.
+// "[END]" (cut short) loads every entry before the cut; the entry the cut
+// went through counts as damaged only under a key that its ':' shows whole,
+// so the start of a longer key ("TUT" of "TUTS3") names nothing. Whenever a
+// read finds damage, the file as it was is kept beside as
+// "GameSaveData.txt.damaged" before any save can overwrite it; a file that
+// cannot be read at all (larger than the read limit, a link to an endless
+// device, unreadable) is moved there instead (Files::SetAside), so the next
+// save never replaces it unseen.
 //
 // Writing is atomic (and, once the save writer runs, off the main thread):
 // the file is written to a temp file in the same folder, synced, renamed over the old one and the folder synced, so a crash, a kill
@@ -39,12 +49,16 @@
 // DeleteAll (the hidden reset) empties the table and deletes the file; what
 // is set after it is written by the next Flush as usual.
 //
-// Entries are written sorted by key; no reader depends on the order.
-// Main thread only.
+// Order of entries: the keys set since the last flush come first, in the
+// order they were first set (the game sets them in the order its loader
+// wants to find them before a cut, see SaveToDevice), then every other key
+// of the table in key order. The reader reads by key and does not depend on
+// the order. Main thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,8 +74,12 @@ struct SaveStoreSettings {
   std::string scramble_key = "QBLOK";
 };
 
-// An entry that was in the file but could not be understood.
+// An entry that was in the file but could not be understood. When only its
+// type letter was wrong (unknown, or not the type of its value), the value
+// text is kept: the integer, 64-bit, boolean and float getters read it when
+// it is a whole value of their type ("T" or "F" for a boolean).
 struct SaveDamaged {
+  std::optional<std::string> text;
   bool operator==(const SaveDamaged&) const = default;
 };
 
@@ -112,7 +130,8 @@ class SaveStore {
   // new one.
   void DeleteAll();
 
-  // The file's bytes for the current table (scrambled body + "[END]").
+  // The file's bytes for the current table (scrambled body + "[END]"), in
+  // the order above.
   std::string BuildFileBytes() const;
 
   // The last Read found a file but could not use it whole (no "[END]", or unreadable).
@@ -135,6 +154,10 @@ class SaveStore {
   SaveStoreSettings settings_;
   std::string path_;
   std::map<std::string, SaveValue, std::less<>> table_;
+  // Keys set since the last flush, with the number of their first set: the
+  // order the next flush writes them in.
+  std::map<std::string, uint64_t, std::less<>> set_order_;
+  uint64_t next_set_ = 0;
   bool changed_ = false;
   bool reset_ = false;
   bool file_unreadable_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,9 @@ void FillSnapshot(GridSave& gs) {
   gs.difficulty = 2;
 }
 
-TEST_F(SaveFileTest, EverythingSavedComesBackAtTheNextLaunch) {
-  QGame& g = *game;
+// A player well into the game: tutorial done, a game in progress, high
+// scores, achievements and counts off their defaults.
+void MakeRich(QGame& g) {
   g.tutorial_state = TutorialState::CLEARED_1_LINE;
   g.hint_counter = 11;
   g.undo_counter = 0;
@@ -91,15 +93,20 @@ TEST_F(SaveFileTest, EverythingSavedComesBackAtTheNextLaunch) {
   g.tut_shown[0] = g.tut_shown[5] = true;
   g.cp_active = 6;
   g.mt_active = 2;
-  g.option_volume_music = 3;
   g.option_volume_sfx = 1;
   for (int i = 0; i < 20; ++i) g.high_scores[i] = {2000 - i, 1 + i, 1 + i % 12, 2000 + i};
   g.achievements.achieve_value[0] = 999;
-  g.achievements.achieve_value[9] = (int64_t{1} << 40);
+  g.achievements.achieve_value[9] = int64_t{1} << 40;
   g.achievements.achieve_complete[9] = true;
   QGame::SV_GAME_OVER_SAVES = 2;
   QGame::SV_DROP_BONUS = -5;
   FillSnapshot(g.grid_save_main);
+}
+
+TEST_F(SaveFileTest, EverythingSavedComesBackAtTheNextLaunch) {
+  QGame& g = *game;
+  MakeRich(g);
+  g.option_volume_music = 3;
   g.grid_save_undo.is_valid = true;
   g.SaveToDevice(false);
   const GridSave saved = g.grid_save_main;
@@ -226,7 +233,8 @@ TEST_F(SaveFileTest, DamagedFilesLoadWhatTheyCan) {
       {"negative achievement", ";AV5:-4:L", true},
       {"tuning divisor of zero", ";SVLPI:0:I", true},
       {"extra parts are only a warning", ";GSTRT:3:I:x", false},
-      {"garbage keys nobody reads", ";zz:1:Q;:;::", false},
+      // Damage says so even where it hits keys nothing reads.
+      {"garbage keys nobody reads", ";zz:1:Q;:;::", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +368,187 @@ TEST_F(SaveFileTest, TheResetStartsOverAsAFirstLaunchAndLaterSavesWrite) {
   Relaunch();
   EXPECT_EQ(game->high_scores[0].score, 70);
   EXPECT_EQ(game->tutorial_state, TutorialState::START);
+}
+
+// Stored fields, each by the key that holds it.
+struct Field {
+  const char* key;
+  int64_t (*get)(const QGame&);
+};
+const Field kFields[] = {
+    {"TUT", [](const QGame& g) -> int64_t { return static_cast<int>(g.tutorial_state); }},
+    {"SHC", [](const QGame& g) -> int64_t { return g.hint_counter; }},
+    {"SUC", [](const QGame& g) -> int64_t { return g.undo_counter; }},
+    {"ETHPC", [](const QGame& g) -> int64_t { return g.enjoy_the_game_popup_count; }},
+    {"RDMC", [](const QGame& g) -> int64_t { return g.randomize_colors; }},
+    {"RDMT", [](const QGame& g) -> int64_t { return g.randomize_tracks; }},
+    {"LPDOY", [](const QGame& g) -> int64_t { return g.last_played_doy; }},
+    {"LOWPM", [](const QGame& g) -> int64_t { return g.low_power_mode; }},
+    {"GSES", [](const QGame& g) -> int64_t { return g.game_sessions; }},
+    {"GSTRT", [](const QGame& g) -> int64_t { return g.game_starts; }},
+    {"TUTS0", [](const QGame& g) -> int64_t { return g.tut_shown[0]; }},
+    {"TUTS5", [](const QGame& g) -> int64_t { return g.tut_shown[5]; }},
+    {"CPA", [](const QGame& g) -> int64_t { return g.cp_active; }},
+    {"MTA", [](const QGame& g) -> int64_t { return g.mt_active; }},
+    {"HSS0", [](const QGame& g) -> int64_t { return g.high_scores[0].score; }},
+    {"HSY0", [](const QGame& g) -> int64_t { return g.high_scores[0].year; }},
+    {"HSS19", [](const QGame& g) -> int64_t { return g.high_scores[19].score; }},
+    {"HSM19", [](const QGame& g) -> int64_t { return g.high_scores[19].month; }},
+    {"AV0", [](const QGame& g) -> int64_t { return g.achievements.achieve_value[0]; }},
+    {"AV9", [](const QGame& g) -> int64_t { return g.achievements.achieve_value[9]; }},
+    {"AC9", [](const QGame& g) -> int64_t { return g.achievements.achieve_complete[9]; }},
+    {"O_VSFX", [](const QGame& g) -> int64_t { return g.option_volume_sfx; }},
+    {"SVGOS", [](const QGame&) -> int64_t { return QGame::SV_GAME_OVER_SAVES; }},
+};
+
+bool SameSnapshot(const GridSave& a, const GridSave& b) {
+  if (a.is_valid != b.is_valid) return false;
+  for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 15; ++r) {
+      const Block &x = a.didovi[c][r], &y = b.didovi[c][r];
+      if (x.alive != y.alive) return false;
+      if (x.alive && (x.color != y.color || x.shape_type != y.shape_type || x.type != y.type ||
+                      x.just_spawned != y.just_spawned))
+        return false;
+    }
+  return std::equal(a.breaker_colors, a.breaker_colors + 5, b.breaker_colors) && a.breaker_count == b.breaker_count &&
+         a.buster_count == b.buster_count && a.locked_count == b.locked_count && a.gray_count == b.gray_count &&
+         a.prev_drop_idx == b.prev_drop_idx && a.buster_countdown == b.buster_countdown &&
+         a.locked_row_countdown == b.locked_row_countdown && a.total_didovi_destroyed == b.total_didovi_destroyed &&
+         a.drop_destroy_streak == b.drop_destroy_streak && a.powerup_used == b.powerup_used &&
+         a.game_score == b.game_score && a.difficulty == b.difficulty;
+}
+
+class SaveDamageLaunchTest : public SaveFileTest {
+ protected:
+  // The loading of a launch from `bytes`, on the same controller: the
+  // stored fields go back to a first launch's, the store parses the bytes
+  // and the controller loads them.
+  void Load(std::string_view bytes) {
+    game->ResetStoredFields();
+    game->ui_front = std::make_unique<UIManager>(game.get());  // no banner of an earlier load
+    game->ui_front->Initialize(0);
+    game->save_store.ReadFromBytes(bytes);
+    game->LoadFromDevice();
+  }
+  std::vector<int64_t> Fields() const {
+    std::vector<int64_t> v;
+    for (const Field& f : kFields) v.push_back(f.get(*game));
+    return v;
+  }
+  // The rich player's file as the game writes it.
+  std::string RichFile() {
+    MakeRich(*game);
+    game->SaveToDevice(false);
+    std::string bytes;
+    EXPECT_TRUE(engine::Files::ReadAll(SavePath(), bytes));
+    return bytes;
+  }
+};
+
+std::string Unscrambled(std::string s) {
+  const std::string key = "QBLOK";
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(s[i] ^ key[i % key.size()]);
+  return s;
+}
+
+TEST_F(SaveDamageLaunchTest, ACutAtAnyByteKeepsTheTutorialAndEveryEntryBeforeTheCut) {
+  const std::string file = RichFile();
+  const std::string body = Unscrambled(file.substr(0, file.size() - 5));
+  // Where each entry of the file ends.
+  std::map<std::string, size_t> end_of;
+  for (size_t start = 0; start < body.size();) {
+    size_t semi = body.find(';', start);
+    if (semi == std::string::npos) semi = body.size();
+    end_of[body.substr(start, body.find(':', start) - start)] = semi;
+    start = semi + 1;
+  }
+  ASSERT_EQ(end_of.count("MIV"), 1u);
+  Load(file);
+  const auto whole_table = game->save_store.table();
+  const std::vector<int64_t> whole = Fields();
+  const GridSave whole_game = game->grid_save_main;
+  ASSERT_TRUE(whole_game.is_valid);
+  ASSERT_FALSE(game->save_store.file_damaged());
+  Load("");
+  const std::vector<int64_t> none = Fields();
+
+  engine::log::SetHook([](engine::log::Level, std::string_view) {});  // thousands of loads
+  for (size_t cut = 0; cut < file.size(); ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    Load(std::string_view(file).substr(0, cut));
+    // Every entry wholly before the cut holds its value.
+    const auto& table = game->save_store.table();
+    for (const auto& [key, end] : end_of) {
+      if (end > cut) continue;
+      const auto it = table.find(key);
+      ASSERT_TRUE(it != table.end()) << key;
+      ASSERT_TRUE(it->second == whole_table.at(key)) << key;
+    }
+    // And the launch takes it: the tutorial stays finished once its entry
+    // is whole, and every field has its value or, cut off, its default.
+    const std::vector<int64_t> got = Fields();
+    for (size_t f = 0; f < got.size(); ++f)
+      ASSERT_EQ(got[f], end_of.at(kFields[f].key) <= cut ? whole[f] : none[f]) << kFields[f].key;
+    // The stored game comes back when the cut spared all of it, else not at all.
+    if (end_of.at("MIV") <= cut)
+      ASSERT_TRUE(SameSnapshot(game->grid_save_main, whole_game));
+    else
+      ASSERT_FALSE(game->grid_save_main.is_valid);
+    ASSERT_TRUE(BannerShown());
+  }
+  engine::log::SetHook({});
+  // The tutorial's entry is among the first of the file.
+  EXPECT_LT(end_of.at("TUT"), 10u);
+}
+
+TEST_F(SaveDamageLaunchTest, TheTutorialsEntryHitAnywhereStillKeepsTheTutorialAndSaysSo) {
+  const std::string file = RichFile();
+  const std::string body = Unscrambled(file.substr(0, file.size() - 5));
+  ASSERT_EQ(body.substr(0, 8), "TUT:6:I;");
+  Load(file);
+  const std::vector<int64_t> whole = Fields();
+  const GridSave whole_game = game->grid_save_main;
+  // The ':' after the key, the ':' before the letter, the letter, the ';'.
+  for (size_t at : {3u, 5u, 6u, 7u}) {
+    for (int damage = 0; damage <= 8; ++damage) {  // a flipped bit 0..7, or 8: a NUL in place of a separator
+      if (damage == 8 && at == 6) continue;  // (a NUL letter can unscramble to another type's letter)
+      SCOPED_TRACE("byte " + std::to_string(at) + " damage " + std::to_string(damage));
+      std::string bytes = file;
+      bytes[at] = damage == 8 ? '\0' : static_cast<char>(bytes[at] ^ (1 << damage));
+      Load(bytes);
+      EXPECT_EQ(Fields(), whole);
+      EXPECT_TRUE(SameSnapshot(game->grid_save_main, whole_game));
+      EXPECT_TRUE(BannerShown());
+    }
+  }
+}
+
+// After the hidden reset the game that ended before it has no open score: a
+// pause or a quit while the reset's screen still shows stores none.
+TEST_F(SaveFileTest, TheResetLeavesNoOpenScoreForAPauseOrQuitToStore) {
+  for (int frames : {0, 5, 14}) {
+    for (bool quit : {false, true}) {
+      SCOPED_TRACE(std::to_string(frames) + " frames, " + (quit ? "quit" : "pause"));
+      WriteSaveBody(GoodKeys());
+      Relaunch();
+      QGame& g = *game;
+      // A game over whose score was entered, then back at the main menu.
+      g.game_state = g.next_game_state = GameState::GS_MAIN_MENU;
+      g.gameplay_state = GameplayState::GAMEOVER;
+      g.game_score = 7777;
+      g.game_over_score_entered = true;
+      g.ResetProgress();
+      for (int i = 0; i < frames; ++i) g.Update();
+      if (quit) g.EnterScoreBeforeLeaving();
+      g.SaveToDevice(false);  // as the host does on pause and on quit
+      EXPECT_EQ(g.PendingScore(), 0);
+      Relaunch();
+      EXPECT_EQ(game->high_scores[0].score, 0);
+      EXPECT_EQ(game->achievements.achieve_value[static_cast<int>(AchieveType::TOTAL_SCORE)], 0);
+      EXPECT_EQ(game->achievements.achieve_value[static_cast<int>(AchieveType::GAMES_PLAYED)], 0);
+    }
+  }
 }
 
 TEST_F(SaveFileTest, SavingWithShowPutsUpTheNotice) {

@@ -88,6 +88,55 @@ TEST_F(ValueBoundsTest, StoredNumbersAtTheirExtremesPlayAndSaveCleanly) {
   }
 }
 
+// A counter at the very bound its loader takes, pushed on by play (a clear,
+// the launch's own count, an open score entered at launch), is stored at the
+// bound and loads again without a refused key or the banner.
+TEST_F(ValueBoundsTest, CountersAtTheirExactLoadBoundsAreSavedAtTheBound) {
+  struct Case {
+    const char* key;
+    int64_t bound;
+    const char* extra = "";  // more entries
+  };
+  const std::string achieve = std::to_string(QGame::ACHIEVE_MAX) + ":L";
+  const Case cases[] = {
+      {"GSES", QGame::COUNT_MAX},
+      {"GSTRT", QGame::COUNT_MAX},
+      {"MTBD", QGame::COUNT_MAX},
+      {"MDDS", QGame::SMALL_COUNT_MAX},
+      {"MGGS", QGame::SCORE_MAX},
+      {"SHC", QGame::SMALL_COUNT_MAX},
+      {"HSS0", QGame::SCORE_MAX},
+      {"AV0", QGame::ACHIEVE_MAX},
+      {"AV1", QGame::ACHIEVE_MAX},
+      {"AV2", QGame::ACHIEVE_MAX},
+      {"AV3", QGame::ACHIEVE_MAX},
+      {"AV4", QGame::ACHIEVE_MAX},
+      {"AV5", QGame::ACHIEVE_MAX},
+      // The open score of a game killed at its game-over menu, entered at
+      // launch on top of a total already at its bound.
+      {"AV2", QGame::ACHIEVE_MAX, ";PGS:2000000000:I"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + c.extra);
+    const std::string letter = c.key[0] == 'A' ? ":L" : ":I";
+    WriteSaveBody("TUT:8:I;MIV:T:B;MDDS:3:I;MGGS:100:I;MTBD:650:I;MGD:1:I;" + std::string(c.key) + ":" +
+                  std::to_string(c.bound) + letter + c.extra);
+    Relaunch();
+    EXPECT_EQ(rig.g().save_failed_keys, 0);
+    PlayAClearAndSave();
+    ExpectOwnSaveLoadsClean();
+    int64_t stored = 0;
+    if (c.key[0] == 'A') {
+      ASSERT_EQ(rig.g().save_store.GetLong(c.key, stored), platform::SaveGet::Found);
+    } else {
+      int32_t v = 0;
+      ASSERT_EQ(rig.g().save_store.GetInt(c.key, v), platform::SaveGet::Found);
+      stored = v;
+    }
+    EXPECT_EQ(stored, c.bound);
+  }
+}
+
 TEST_F(ValueBoundsTest, TuningValuesAtTheEdgesOfTheirBoundsPlayAndSaveCleanly) {
   const QGame::TuningEntry* table = QGame::TuningTable();
   for (int i = 0; i < QGame::NUM_TUNING; ++i) {

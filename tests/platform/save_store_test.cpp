@@ -126,8 +126,28 @@ TEST_F(SaveStoreTest, WritesTheExactLayout) {
   s.SetInt("B", -12);
   s.SetBool("a:;", true);
   ASSERT_TRUE(s.Flush());
-  // Sorted: "B" before "a:;"; the key's ':' and ';' are escaped.
+  // In the order they were set; the key's ':' and ';' are escaped.
   EXPECT_EQ(ReadRaw(), Scrambled("B:-12:I;a\\:\\;:T:B") + "[END]");
+}
+
+TEST_F(SaveStoreTest, EntriesAreWrittenInTheOrderOfTheirSetsThenTheRest) {
+  SaveStore s(Settings());
+  s.SetInt("Z", 1);
+  s.SetInt("B", 2);
+  s.SetInt("Z", 3);  // a second set keeps the place of the first
+  ASSERT_TRUE(s.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("Z:3:I;B:2:I") + "[END]");
+  // Keys not set since the last flush come after the ones that were, by key.
+  s.SetInt("M", 4);
+  s.SetInt("A", 5);
+  ASSERT_TRUE(s.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("M:4:I;A:5:I;B:2:I;Z:3:I") + "[END]");
+  // A file read back keeps the rule: nothing set yet, all by key.
+  SaveStore r(Settings());
+  r.Read();
+  r.SetInt("Z", 6);
+  ASSERT_TRUE(r.Flush());
+  EXPECT_EQ(ReadRaw(), Scrambled("Z:6:I;A:5:I;B:2:I;M:4:I") + "[END]");
 }
 
 TEST_F(SaveStoreTest, ReadsAFileWrittenByHand) {
@@ -174,6 +194,7 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
     std::string bytes;
     bool loads_good;             // "A" and "B" still load
     std::vector<std::string> failed;  // keys whose getter must fail
+    int c_read_as = 0;           // "C" read as this integer though its entry was damaged (0: not read)
   };
   const std::vector<Case> cases = {
       {"empty file", "", false, {}},
@@ -188,7 +209,8 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
       {"int overflow", Scrambled(good + ";C:2147483648:I") + "[END]", true, {"C"}},
       {"empty number", Scrambled(good + ";C::I") + "[END]", true, {"C"}},
       {"long overflow", Scrambled(good + ";C:9223372036854775808:L") + "[END]", true, {"C"}},
-      {"unknown letter", Scrambled(good + ";C:1:X") + "[END]", true, {"C"}},
+      // Only the letter was hit: the integer getter still reads the value.
+      {"unknown letter", Scrambled(good + ";C:7:X") + "[END]", true, {}, 7},
       {"unsupported letter", Scrambled(good + ";C:1:U") + "[END]", true, {"C"}},
       {"too few parts", Scrambled(good + ";C:1") + "[END]", true, {"C"}},
       {"only a key", Scrambled(good + ";C") + "[END]", true, {"C"}},
@@ -213,6 +235,11 @@ TEST_F(SaveStoreTest, DamagedFilesLoadWhatCanBeLoaded) {
       EXPECT_NE(r.GetInt("A", a), SaveGet::Found);
     }
     for (const std::string& k : c.failed) EXPECT_EQ(r.GetInt(k, a), SaveGet::Failed) << k;
+    if (c.c_read_as != 0) {
+      EXPECT_EQ(r.GetInt("C", a), SaveGet::Found);
+      EXPECT_EQ(a, c.c_read_as);
+      EXPECT_TRUE(r.file_damaged());
+    }
     // The next save writes a clean file without the damaged entries.
     r.SetInt("A", 2);
     ASSERT_TRUE(r.Flush());
@@ -326,6 +353,73 @@ TEST(SaveScramble, WorksOnUtf16CodeUnits) {
   EXPECT_EQ(s, "\xC2\xB8\xF0\xAF\xB9\x8C");
   platform::SaveScramble(s, "QBLOK");
   EXPECT_EQ(s, "\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  return out;
+}
+
+// Characters outside the basic plane whose UTF-16 pair sits at the edges of
+// the surrogate ranges, on the file's side (scrambled) or the game's side
+// (plain), stay one character each way. The value is the one character of
+// "k:<c>:S", at units 2 and 3, scrambled with 'L' and 'O'.
+TEST_F(SaveStoreTest, PairsAtTheEdgesOfTheSurrogateRangesRoundTrip) {
+  struct Case {
+    const char* name;
+    uint32_t cp;
+  };
+  const Case cases[] = {
+      {"plain pair DBFF DFFF", 0x10FFFF},
+      {"plain pair D800 DC00", 0x10000},
+      {"scrambled pair DBFF DC00", 0x10000 + ((0xDBFFu ^ 'L') - 0xD800) * 0x400 + ((0xDC00u ^ 'O') - 0xDC00)},
+      {"scrambled pair D800 DFFF", 0x10000 + ((0xD800u ^ 'L') - 0xD800) * 0x400 + ((0xDFFFu ^ 'O') - 0xDC00)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SaveStore s(Settings());
+      s.SetText("k", Utf8(c.cp));
+      ASSERT_TRUE(s.Flush());
+    }
+    // Two scrambled ASCII bytes, the character in four bytes, two more, the tag.
+    EXPECT_EQ(ReadRaw().size(), 2u + 4u + 2u + 5u);
+    SaveStore r(Settings());
+    r.Read();
+    std::string text;
+    ASSERT_EQ(r.GetText("k", text), SaveGet::Found);
+    EXPECT_EQ(text, Utf8(c.cp));
+    EXPECT_FALSE(r.file_damaged());
+  }
+}
+
+// Characters at the edges of UTF-8's lengths come back as they were stored.
+TEST_F(SaveStoreTest, CharactersAtTheEdgesOfUtf8LengthsRoundTrip) {
+  const std::vector<std::string> texts = {
+      "\x7F",                        // U+007F, one byte
+      "\xC2\x80", "\xDF\xBF",         // U+0080, U+07FF
+      "\xE0\xA0\x80", "\xE0\xBF\xBF", // U+0800, U+0FFF (lead byte E0)
+      "\xE1\x80\x80", "\xEF\xBF\xBD", // U+1000, U+FFFD
+      "\xF0\x90\x80\x80",             // U+10000
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    {
+      SaveStore s(Settings());
+      s.SetText("k", "a" + t + "b");
+      ASSERT_TRUE(s.Flush());
+    }
+    SaveStore r(Settings());
+    r.Read();
+    std::string text;
+    ASSERT_EQ(r.GetText("k", text), SaveGet::Found);
+    EXPECT_EQ(text, "a" + t + "b");
+    EXPECT_FALSE(r.file_damaged());
+  }
 }
 
 TEST(SaveStoreSettingsTest, ABadScramblingKeyFallsBackToTheDefault) {
