@@ -63,10 +63,13 @@ bool SyncFolder(const std::string& dir) {
 // Whether something other than a regular file (or a link, which a rename
 // replaces without touching what it names) sits at `path`: a device, a pipe,
 // a socket or a folder is never replaced.
+// When one does, errno says what it is (EISDIR for a folder, else EEXIST).
 bool SpecialFileAt(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;
-  return !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return false;
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+  return true;
 }
 }  // namespace
 
@@ -131,8 +134,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
   if (WriteObserver observer = g_write_observer.load()) observer(path);
   const std::string dir = Dir(path);
   if (SpecialFileAt(path)) {
-    log::Error("files: cannot write " + path + ": not a regular file, left as it is");
-    errno = EEXIST;
+    const int err = errno;
+    log::Error("files: cannot write " + path + ": " + std::strerror(err) + " (not a regular file, left as it is)");
+    errno = err;
     return false;
   }
   if (!MakeDirs(dir)) {

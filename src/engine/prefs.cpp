@@ -88,14 +88,8 @@ void Changed() {
 
 // Renames a file that cannot be used aside, before any write replaces it.
 void SetAside(const std::string& why) {
-  const std::string aside = g_path + ".damaged";
-  if (Files::Rename(g_path, aside)) {
-    log::Error("prefs: damaged file " + g_path + " (" + why + "); kept as " + aside +
-               ", starting with no preferences");
-  } else {
-    log::Error("prefs: damaged file " + g_path + " (" + why + ") could not be set aside (" + std::strerror(errno) +
-               "); starting with no preferences");
-  }
+  log::Error("prefs: damaged file " + g_path + " (" + why + "); starting with no preferences");
+  Files::SetAside(g_path);
 }
 
 template <class T>
@@ -178,8 +172,7 @@ void Prefs::Load(const std::string& path) {
     // (too large, an endless device behind a link) is set aside; a folder in
     // its place is left alone, and the writes then fail and say so.
     std::error_code ec;
-    const auto st = std::filesystem::symlink_status(g_path, ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st)) SetAside("cannot be read");
+    if (std::filesystem::exists(std::filesystem::symlink_status(g_path, ec))) SetAside("cannot be read");
     return;
   }
   nlohmann::json doc;
