@@ -2,6 +2,7 @@
 #include "platform/save_writer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -31,19 +32,38 @@ void SaveWriter::Stop() {
 }
 
 bool SaveWriter::Write(const std::string& path, std::string bytes) {
-  std::unique_lock<std::mutex> lock(mu_);
-  if (!thread_.joinable()) {
-    lock.unlock();
-    return WriteNow({path, std::move(bytes)});
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (thread_.joinable()) {
+      auto shared = std::make_shared<const std::string>(std::move(bytes));
+      Enqueue({path, [this, path, shared] { WriteNow(path, *shared); }});
+      return true;
+    }
   }
-  auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
+  return WriteNow(path, bytes);
+}
+
+void SaveWriter::Post(std::function<void()> job, const std::string& key) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (thread_.joinable()) {
+      Enqueue({key, std::move(job)});
+      return;
+    }
+  }
+  job();
+}
+
+// (mu_ held.) A job of the same file or key that has not started yet is
+// replaced: the newer whole file takes its place.
+void SaveWriter::Enqueue(Job job) {
+  auto same = job.path.empty() ? queue_.end()
+                               : std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == job.path; });
   if (same != queue_.end())
-    same->bytes = std::move(bytes);  // not started yet: the newer save takes its place
+    same->run = std::move(job.run);
   else
-    queue_.push_back({path, std::move(bytes)});
-  lock.unlock();
+    queue_.push_back(std::move(job));
   wake_.notify_one();
-  return true;
 }
 
 bool SaveWriter::Remove(const std::string& path) {
@@ -73,9 +93,9 @@ void SaveWriter::ResetFailures() {
   failures_ = 0;
 }
 
-bool SaveWriter::WriteNow(const Job& job) {
-  if (engine::Files::WriteAtomic(job.path, job.bytes)) return true;
-  engine::log::Error("Save failed, the previous save file is kept: " + job.path);
+bool SaveWriter::WriteNow(const std::string& path, const std::string& bytes) {
+  if (engine::Files::WriteAtomic(path, bytes)) return true;
+  engine::log::Error("Save failed, the previous save file is kept: " + path);
   std::lock_guard<std::mutex> lock(mu_);
   ++failures_;
   return false;
@@ -91,7 +111,12 @@ void SaveWriter::Run() {
     busy_ = true;
     running_ = job.path;
     lock.unlock();
-    WriteNow(job);
+    try {
+      job.run();
+    } catch (const std::exception& e) {  // a job reports its own failures; this is a last guard
+      engine::log::Error(std::string("Writer job failed: ") + e.what());
+    }
+    job.run = nullptr;  // what the job holds goes before the writer says it is idle
     lock.lock();
     busy_ = false;
     running_.clear();

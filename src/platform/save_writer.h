@@ -15,9 +15,15 @@
 // A write that fails keeps the previous file and is counted; the game asks
 // failed() to tell the player that progress is not being saved, and the
 // program's exit status reports it.
+//
+// Other stores hand the same worker jobs of their own (Post): the analytics
+// event queue's in-place changes and its JSON file. They run in the order
+// given, among the saves; a job reports its own failures (they are not
+// counted as failed saves).
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +46,11 @@ class SaveWriter {
   // Removes `path` once no queued or running write of it is left, so a
   // write given earlier cannot bring the file back. Done in the caller.
   bool Remove(const std::string& path);
+  // Runs `job` on the worker, after every job and write given before it
+  // (at once in the caller while there is no worker). With a `key`, a job of
+  // the same key that has not started yet is replaced by this one (a newer
+  // whole file); without one, jobs are never merged.
+  void Post(std::function<void()> job, const std::string& key = "");
   // Waits until every write given so far is on disk (or failed).
   void Drain();
 
@@ -51,10 +62,12 @@ class SaveWriter {
 
  private:
   struct Job {
-    std::string path, bytes;
+    std::string path;             // the file written, or the key of a posted job
+    std::function<void()> run;    // writes `path` (or the posted job)
   };
+  void Enqueue(Job job);
   void Run();
-  bool WriteNow(const Job& job);
+  bool WriteNow(const std::string& path, const std::string& bytes);
 
   mutable std::mutex mu_;
   std::condition_variable wake_, idle_;
