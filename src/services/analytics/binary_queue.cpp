@@ -162,17 +162,44 @@ std::string BuildImage(const std::vector<std::string>& records, BinaryQueue::Hea
 // The file's side: runs on the writer, one job after the other
 // ----------------------------------------------------------------------------
 
-struct BinaryQueue::Sink {
+// What the queue hands the writer: a change of the file's bytes, the new
+// header, or a job of its own (a new file, a removal).
+struct Op {
+  enum Kind { Write, Zeros, Move, Head, Job } kind;
+  int64_t at = 0, from = 0, n = 0;  // Write: bytes at `at`; Zeros: n at `at`; Move: n from `from` to `at`
+  std::shared_ptr<const std::string> bytes;
+  BinaryQueue::Header header;  // Head: the header after the change; Job: the header of the file it leaves
+  std::function<bool(BinaryQueue::Sink&)> job;
+};
+
+namespace {
+
+// Whether bytes [a, b) hold records under header d.
+bool Live(const BinaryQueue::Header& d, int64_t a, int64_t b) {
+  const auto over = [&](int64_t x, int64_t y) { return a < y && x < b; };
+  if (IsRinged(d)) return over(d.firstElementStart, d.lastUnringedElementEnd) || over(BinaryQueue::HeaderSize, d.lastElementEnd);
+  return over(d.firstElementStart, d.lastElementEnd);
+}
+
+}  // namespace
+
+struct BinaryQueue::Sink : std::enable_shared_from_this<BinaryQueue::Sink> {
   explicit Sink(std::string p) : path(std::move(p)) {}
   const std::string path;
-  engine::RandomAccessFile file;  // the writer's jobs only
-  bool behind = false;            // the writer's jobs only: a write failed, only a new file brings it back
 
-  // A failure not yet reported to the queue (the first since the last report).
-  void Fail(const std::string& what) {
-    behind = true;
-    std::lock_guard<std::mutex> lock(mu);
-    if (failure.empty()) failure = what;
+  // The main thread's side: changes not yet taken by the writer.
+  void Push(std::vector<Op> ops) {
+    bool schedule = false;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      for (Op& op : ops) pending.push_back(std::move(op));
+      schedule = !scheduled;
+      scheduled = true;
+    }
+    if (schedule) {
+      // (The job holds the sink, so it may outlive the queue.)
+      platform::SaveWriter::Shared().Post([self = shared_from_this()] { self->Flush(); });
+    }
   }
   std::string TakeFailure() {
     std::lock_guard<std::mutex> lock(mu);
@@ -180,15 +207,70 @@ struct BinaryQueue::Sink {
     failure.clear();
     return f;
   }
-  // False (and the job is skipped) while the file is behind.
-  bool Usable() {
-    if (!behind && file.IsOpen()) return true;
-    Fail(file.IsOpen() ? "the queue file is behind its queue after a failed write"
-                       : "the queue file is not open");
-    return false;
+
+  // The writer's side. Every change waiting is written in one go: the
+  // record bytes, one sync, the newest header, one sync. Bytes that the
+  // header on disk still counts as records (space that a removal in this go
+  // freed) are written only after that header has moved on.
+  void Flush() {
+    std::vector<Op> ops;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      ops.swap(pending);
+      scheduled = false;
+    }
+    bool dirty = false, head = false;
+    Header next = disk;
+    const auto commit = [&] {
+      if (behind) return;
+      if (dirty && !file.Sync()) return Fail("cannot write a queue record: " + file.error());
+      if (head) {
+        const HeaderBytes hb = EncodeHeader(next);
+        if (!(file.WriteAt(0, hb.data(), hb.size()) && file.Sync())) return Fail("cannot write the queue header: " + file.error());
+        disk = next;
+      }
+      dirty = head = false;
+    };
+    for (Op& op : ops) {
+      if (op.kind == Op::Job) {
+        commit();
+        if (op.job(*this)) {
+          disk = next = op.header;
+          behind = false;
+        }
+        continue;
+      }
+      if (op.kind == Op::Head) {
+        next = op.header;
+        head = true;
+        continue;
+      }
+      if (behind || !file.IsOpen()) {
+        Fail(file.IsOpen() ? "the queue file is behind its queue after a failed write" : "the queue file is not open");
+        continue;
+      }
+      const int64_t n = op.kind == Op::Write ? static_cast<int64_t>(op.bytes->size()) : op.n;
+      if (Live(disk, op.at, op.at + n)) commit();
+      bool ok = true;
+      if (op.kind == Op::Write) {
+        ok = file.WriteAt(op.at, op.bytes->data(), op.bytes->size());
+      } else if (op.kind == Op::Zeros) {
+        ok = file.WriteZeros(op.at, op.n);
+      } else {
+        std::string moved(static_cast<size_t>(op.n), '\0');
+        ok = file.ReadAt(op.from, moved.data(), moved.size()) && file.WriteAt(op.at, moved.data(), moved.size());
+      }
+      if (!ok) Fail("cannot write the queue file: " + file.error());
+      dirty = true;
+    }
+    commit();
   }
-  void WriteHeader(const HeaderBytes& h) {
-    if (!(file.WriteAt(0, h.data(), h.size()) && file.Sync())) Fail("cannot write the queue header: " + file.error());
+
+  // A failure not yet reported to the queue (the first since the last report).
+  void Fail(const std::string& what) {
+    behind = true;
+    std::lock_guard<std::mutex> lock(mu);
+    if (failure.empty()) failure = what;
   }
   // Replaces the file by `image` (temporary name, sync, rename) and opens it.
   bool Replace(const std::string& image) {
@@ -197,16 +279,24 @@ struct BinaryQueue::Sink {
       Fail("cannot write a new queue file " + path);
       return false;
     }
-    if (!file.Open(path, engine::RandomAccessFile::Mode::ReadWrite)) {
-      Fail("cannot open the queue file: " + file.error());
-      return false;
-    }
-    behind = false;
-    return true;
+    return Open();
+  }
+  bool Open() {
+    file.Close();
+    if (file.Open(path, engine::RandomAccessFile::Mode::ReadWrite)) return true;
+    Fail("cannot open the queue file: " + file.error());
+    return false;
   }
 
+  // The writer's jobs only.
+  engine::RandomAccessFile file;
+  Header disk;          // the header the file holds
+  bool behind = false;  // a write failed: only a new file brings it back
+
   std::mutex mu;
-  std::string failure;  // guarded by mu
+  std::vector<Op> pending;  // guarded by mu
+  bool scheduled = false;   // guarded by mu: a flush is posted and has not started
+  std::string failure;      // guarded by mu
 };
 
 BinaryQueue::BinaryQueue() : BinaryQueue(engine::Files::Join(engine::Files::PersistentDataPath(), DefaultFileName)) {}
@@ -215,8 +305,11 @@ BinaryQueue::BinaryQueue(std::string path) : path_(std::move(path)), sink_(std::
 
 bool BinaryQueue::Exists() const { return engine::Files::Exists(path_); }
 
-void BinaryQueue::Post(std::function<void(Sink&)> job) {
-  platform::SaveWriter::Shared().Post([sink = sink_, job = std::move(job)] { job(*sink); });
+void BinaryQueue::Post(std::function<bool(Sink&)> job, const Header& after) {
+  Op op{Op::Job};
+  op.job = std::move(job);
+  op.header = after;
+  sink_->Push({std::move(op)});
 }
 
 void BinaryQueue::ThrowIfFailed() {
@@ -338,13 +431,7 @@ BinaryQueue::LoadReport BinaryQueue::Load(const std::function<bool(std::string_v
   position_ = h.lastElementEnd;
   initialized_ = true;
   f.Close();
-  Post([](Sink& s) {
-    s.file.Close();
-    if (s.file.Open(s.path, engine::RandomAccessFile::Mode::ReadWrite))
-      s.behind = false;
-    else
-      s.Fail("cannot open the queue file: " + s.file.error());
-  });
+  Post([](Sink& s) { return s.Open(); }, h);
   ThrowIfFailed();
   return report;
 }
@@ -376,22 +463,28 @@ void BinaryQueue::Rewrite(const std::vector<std::string>& records, std::function
   lengths_ = std::move(lengths);
   position_ = next.lastElementEnd;
   initialized_ = true;
-  Post([image, then = std::move(then)](Sink& s) {
-    const bool ok = s.Replace(*image);
-    if (then) then(ok);
-  });
+  Post(
+      [image, then = std::move(then)](Sink& s) {
+        const bool ok = s.Replace(*image);
+        if (then) then(ok);
+        return ok;
+      },
+      next);
   ThrowIfFailed();
 }
 
 void BinaryQueue::ReplaceDamaged(const std::vector<std::string>& records) {
-  Post([](Sink& s) {
-    s.file.Close();
-    const std::string kept = s.path + DamagedSuffix;
-    if (engine::Files::Rename(s.path, kept))
-      engine::log::Warning("The damaged event queue file is kept as " + kept);
-    else
-      engine::log::Error("Cannot keep the damaged event queue file as " + kept + ": " + std::strerror(errno));
-  });
+  Post(
+      [](Sink& s) {
+        s.file.Close();
+        const std::string kept = s.path + DamagedSuffix;
+        if (engine::Files::Rename(s.path, kept))
+          engine::log::Warning("The damaged event queue file is kept as " + kept);
+        else
+          engine::log::Error("Cannot keep the damaged event queue file as " + kept + ": " + std::strerror(errno));
+        return false;  // the new file follows
+      },
+      Header{});
   Rewrite(records);
 }
 
@@ -427,16 +520,13 @@ void BinaryQueue::Expand() {
   const int64_t move_to = h_.lastUnringedElementEnd;
   if (ringed) next.lastUnringedElementEnd = next.lastElementEnd = move_to + move_len;
   next.bufferSize = old_size * 2;
-  Post([old_size, move_len, move_to, hb = EncodeHeader(next)](Sink& s) {
-    if (!s.Usable()) return;
-    bool ok = s.file.WriteZeros(HeaderSize + old_size, old_size);
-    if (ok && move_len > 0) {
-      std::string moved(static_cast<size_t>(move_len), '\0');
-      ok = s.file.ReadAt(HeaderSize, moved.data(), moved.size()) && s.file.WriteAt(move_to, moved.data(), moved.size());
-    }
-    if (!(ok && s.file.Sync())) return s.Fail("cannot grow the queue file: " + s.file.error());
-    s.WriteHeader(hb);
-  });
+  std::vector<Op> ops;
+  ops.push_back(Op{Op::Zeros, HeaderSize + old_size, 0, old_size});
+  if (move_len > 0) ops.push_back(Op{Op::Move, move_to, HeaderSize, move_len});
+  Op head{Op::Head};
+  head.header = next;
+  ops.push_back(std::move(head));
+  sink_->Push(std::move(ops));
   h_ = next;
 }
 
@@ -456,12 +546,14 @@ void BinaryQueue::Add(std::string_view record) {
   next.lastElementEnd = at + need;
   if (next.lastElementEnd >= next.firstElementStart) next.lastUnringedElementEnd = next.lastElementEnd;
   next.elementCount += 1;
-  Post([at, bytes, hb = EncodeHeader(next)](Sink& s) {
-    if (!s.Usable()) return;
-    if (!(s.file.WriteAt(at, bytes->data(), bytes->size()) && s.file.Sync()))
-      return s.Fail("cannot write a queue record: " + s.file.error());
-    s.WriteHeader(hb);
-  });
+  Op write{Op::Write, at};
+  write.bytes = std::move(bytes);
+  Op head{Op::Head};
+  head.header = next;
+  std::vector<Op> ops;
+  ops.push_back(std::move(write));
+  ops.push_back(std::move(head));
+  sink_->Push(std::move(ops));
   h_ = next;
   lengths_.push_back(static_cast<int32_t>(record.size()));
   position_ = at + need;
@@ -509,9 +601,9 @@ void BinaryQueue::Dequeue(int64_t count) {
     next.elementCount -= 1;
     next.firstElementStart += 4 + lengths_[static_cast<size_t>(i)];
   }
-  Post([hb = EncodeHeader(next)](Sink& s) {
-    if (s.Usable()) s.WriteHeader(hb);
-  });
+  Op head{Op::Head};
+  head.header = next;
+  sink_->Push({std::move(head)});
   if (count > 0) lengths_.erase(lengths_.begin(), lengths_.begin() + static_cast<std::ptrdiff_t>(count));
   h_ = next;
   position_ = next.firstElementStart;
@@ -523,12 +615,16 @@ void BinaryQueue::Delete() {
   h_ = Header{};
   lengths_.clear();
   position_ = 0;
-  Post([](Sink& s) {
-    s.file.Close();
-    s.behind = false;
-    if (!engine::Files::Delete(s.path) && errno != ENOENT)
-      s.Fail("cannot delete " + s.path + ": " + std::strerror(errno));
-  });
+  Post(
+      [](Sink& s) {
+        s.file.Close();
+        if (!engine::Files::Delete(s.path) && errno != ENOENT) {
+          s.Fail("cannot delete " + s.path + ": " + std::strerror(errno));
+          return false;
+        }
+        return true;
+      },
+      Header{});
   ThrowIfFailed();
 }
 

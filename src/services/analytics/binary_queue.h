@@ -23,9 +23,12 @@
 // The queue lives in memory (the header and every record's length) and the
 // file follows it: each change is handed, as the bytes to write, to the
 // ordered writer thread of platform/save_writer.h, so the caller never waits
-// for a write or a sync. On the writer every change writes the record bytes
-// first and then the header, each made durable (fdatasync), so the file
-// always holds the queue as it was after some change, whole. Kill promise: a
+// for a write or a sync. The writer takes every change waiting at once and
+// writes the record bytes first and then the newest header, each made
+// durable (fdatasync; bytes that the header on disk still counts as records
+// are written only after it has moved on), so the file always holds the
+// queue as it was after some change, whole, and a burst of changes costs two
+// syncs. Kill promise: a
 // kill loses at most the changes handed over in the last few milliseconds
 // (those the writer had not finished), never an older change and never the
 // file; a record handed over is on disk before any later change is. Until the
@@ -148,7 +151,7 @@ class BinaryQueue {
  private:
   void Expand();
   bool Fits(int64_t need, int64_t* at) const;
-  void Post(std::function<void(Sink&)> job);
+  void Post(std::function<bool(Sink&)> job, const Header& after);
   void ThrowIfFailed();
 
   std::string path_;
