@@ -364,6 +364,33 @@ TEST_F(BinaryQueueTest, AWholeFileLoadsInPlace) {
   EXPECT_FALSE(std::filesystem::exists(path_ + BinaryQueue::DamagedSuffix));
 }
 
+// A sparse file of 1 GiB whose header agrees with it (one record of nearly
+// all of it): the area is beyond what the queue grows to and the record
+// longer than any it takes, so neither is read; the file counts as damaged.
+TEST_F(BinaryQueueTest, AnAreaBeyondWhatTheQueueHoldsIsRefusedUnread) {
+  constexpr int64_t kArea = int64_t{1} << 30;
+  constexpr int32_t kLen = static_cast<int32_t>(kArea - 104);
+  std::ofstream(path_, std::ios::binary).put('\0');
+  std::filesystem::resize_file(path_, static_cast<uintmax_t>(BinaryQueue::HeaderSize + kArea));
+  Poke(0, kArea);
+  Poke(8, BinaryQueue::HeaderSize);
+  Poke(16, BinaryQueue::HeaderSize + 4 + kLen);
+  Poke(24, BinaryQueue::HeaderSize + 4 + kLen);
+  Poke(32, 1);
+  {
+    std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(BinaryQueue::HeaderSize);
+    f.write(reinterpret_cast<const char*>(&kLen), 4);
+  }
+  BinaryQueue q(path_);
+  int handed = 0;
+  const BinaryQueue::LoadReport r = q.Load([&](std::string_view) { return ++handed, true; });
+  EXPECT_TRUE(r.damaged);
+  EXPECT_EQ(handed, 0);
+  EXPECT_EQ(r.lost, 1);
+  EXPECT_THROW(BinaryQueue(path_).Initialize(), BinaryQueue::Damaged);
+}
+
 TEST_F(BinaryQueueTest, AFolderThatCannotBeMadeIsAnError) {
   std::ofstream(path_ + "-file") << "a file where the folder should be";
   BinaryQueue q(path_ + "-file/sub/queue");

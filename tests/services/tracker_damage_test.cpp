@@ -33,6 +33,7 @@ class TrackerDamageTest : public ::testing::Test {
     ASSERT_TRUE(server_.Start({"--quiet"}));
   }
   void TearDown() override {
+    BinaryQueue::FailRead = nullptr;
     rig_.reset();
     server_.Kill();
     engine::log::SetHook({});
@@ -290,6 +291,27 @@ TEST_F(TrackerDamageTest, ARecordTheBackEndRefusesIsDroppedAndTheRestGoOn) {
     EXPECT_NE((*report)["payload"]["error"].get<std::string>().find("stats[2]"), std::string::npos);
     EXPECT_EQ((*report)["payload"]["created_at"], "2024-05-07T10:20:30Z");
   }
+}
+
+// A read that fails part-way through the load keeps nothing read from the
+// file and leaves it as it is: the run's own events are sent from memory, and
+// the next launch sends every record of the file, each once.
+TEST_F(TrackerDamageTest, AReadThatFailsPartWayLeavesTheFileForTheNextLaunch) {
+  Fresh();
+  Queue(true);
+  const std::string before = Bytes(QueuePath());
+  BinaryQueue::FailRead = [](int64_t offset) { return offset > 200; };  // past the second record
+  CorvixAnalyticsTracker* t = Launch(true, true);
+  EXPECT_TRUE(t->memoryOnly());
+  t->LogEvent("Damage_Test", EventParams{{"n", "9"}});
+  EXPECT_TRUE(rig_->RunUntil([&] { return t->events().empty(); }, 300));
+  rig_->Stop();
+  EXPECT_EQ(Delivered(), "9");
+  EXPECT_EQ(Bytes(QueuePath()), before);
+
+  BinaryQueue::FailRead = nullptr;
+  Deliver(true);
+  EXPECT_EQ(Delivered(), "9012345");
 }
 
 }  // namespace

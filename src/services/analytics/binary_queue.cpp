@@ -64,6 +64,8 @@ class PieceReader {
   PieceReader(engine::RandomAccessFile& f, int64_t size) : f_(f), size_(size) {}
   // n bytes at off (off + n within the file). Throws Error when the read fails.
   void Read(int64_t off, char* out, size_t n) {
+    if (BinaryQueue::FailRead && BinaryQueue::FailRead(off))
+      throw BinaryQueue::Error("cannot read the queue file at " + std::to_string(off) + ": input/output error");
     if (n > BinaryQueue::ReadPiece) return Check(f_.ReadAt(off, out, n));
     if (off < start_ || off + static_cast<int64_t>(n) > start_ + static_cast<int64_t>(buf_.size())) {
       const size_t len = static_cast<size_t>(std::min<int64_t>(BinaryQueue::ReadPiece, size_ - off));

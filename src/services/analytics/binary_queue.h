@@ -144,6 +144,10 @@ class BinaryQueue {
   //  lastElementEnd: ... elementCount: ... file.Position: ..."
   std::string GetDebugData() const;
 
+  // Tests make a read at start-up fail (an input/output error part-way
+  // through the file) when this says so for its offset.
+  static inline std::function<bool(int64_t offset)> FailRead;
+
   // The file's side: owned by the writer's jobs (shared, so that a job
   // outlives the queue that handed it over).
   struct Sink;
