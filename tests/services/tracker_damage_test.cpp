@@ -81,6 +81,19 @@ class TrackerDamageTest : public ::testing::Test {
       if (r["message"] == message) return &r;
     return nullptr;
   }
+  // The queue file replaced by `damaged`; the next launch delivers exactly
+  // `delivered`, reports `lost` records lost and keeps the damaged file beside.
+  void DamagedThenDelivered(bool binary, const std::string& path, const std::string& damaged, const char* delivered,
+                            int lost) {
+    Write(path, damaged);
+    Deliver(binary);
+    std::vector<nlohmann::ordered_json> reports;
+    EXPECT_EQ(Delivered(&reports), delivered);
+    const auto* report = Report(reports, "Analytics_LoadQueue_Exception");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ((*report)["payload"]["lost_count"], std::to_string(lost));
+    EXPECT_EQ(Bytes(path + ".damaged"), damaged) << "the damaged file is kept beside";
+  }
   std::string QueuePath() const { return dir_ + "/cvx_analytics_binary_queue"; }
   std::string JsonPath() const { return dir_ + "/SimpleStorage/CVXAnalytics/queue.json"; }
   std::string Bytes(const std::string& path) const {
@@ -158,14 +171,7 @@ TEST_F(TrackerDamageTest, EveryRecordThatReadsInADamagedBinaryFileIsDelivered) {
     Queue(true);
     std::string bytes = Bytes(QueuePath());
     c.damage(bytes, LayoutOf(bytes));
-    Write(QueuePath(), bytes);
-    Deliver(true);
-    std::vector<nlohmann::ordered_json> reports;
-    EXPECT_EQ(Delivered(&reports), c.delivered);
-    const auto* report = Report(reports, "Analytics_LoadQueue_Exception");
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ((*report)["payload"]["lost_count"], std::to_string(c.lost));
-    EXPECT_EQ(Bytes(QueuePath() + ".damaged"), bytes) << "the damaged file is kept beside";
+    DamagedThenDelivered(true, QueuePath(), bytes, c.delivered, c.lost);
   }
 }
 
@@ -225,14 +231,7 @@ TEST_F(TrackerDamageTest, EveryRecordThatReadsInADamagedJsonFileIsDelivered) {
     Queue(false);
     std::string text = Bytes(JsonPath());
     c.damage(text);
-    Write(JsonPath(), text);
-    Deliver(false);
-    std::vector<nlohmann::ordered_json> reports;
-    EXPECT_EQ(Delivered(&reports), c.delivered);
-    const auto* report = Report(reports, "Analytics_LoadQueue_Exception");
-    ASSERT_NE(report, nullptr);
-    EXPECT_EQ((*report)["payload"]["lost_count"], std::to_string(c.lost));
-    EXPECT_EQ(Bytes(JsonPath() + ".damaged"), text) << "the damaged file is kept beside";
+    DamagedThenDelivered(false, JsonPath(), text, c.delivered, c.lost);
   }
 }
 
@@ -263,11 +262,21 @@ TEST_F(TrackerDamageTest, ALostOrDamagedPreferenceFileCostsNoQueuedEvent) {
 }
 
 // A record whose creation time is a date, but not of the form the back end
-// takes, is refused (400) at every batch: the back end names it, it is
-// dropped and reported, and the rest of the queue goes on.
+// takes, is refused (400) at every batch. When the back end names it, it is
+// dropped at once; when it does not, the batch is halved until the record
+// goes alone, and it is dropped at its third refusal. It is reported, and the
+// rest of the queue goes on.
 TEST_F(TrackerDamageTest, ARecordTheBackEndRefusesIsDroppedAndTheRestGoOn) {
-  for (const bool binary : {true, false}) {
-    SCOPED_TRACE(binary ? "binary" : "json");
+  struct Case {
+    bool named, binary;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    const bool named = c.named, binary = c.binary;
+    SCOPED_TRACE(std::string(binary ? "binary" : "json") + (named ? ", named" : ", unnamed"));
+    if (!named) {
+      server_.Kill();
+      ASSERT_TRUE(server_.Start({"--quiet", "--unnamed-refusals"}, server_.port()));
+    }
     Fresh();
     {
       Corvix::JsonQueueFile f;
@@ -288,7 +297,9 @@ TEST_F(TrackerDamageTest, ARecordTheBackEndRefusesIsDroppedAndTheRestGoOn) {
     EXPECT_EQ(Delivered(&reports), "01345");
     const auto* report = Report(reports, "Analytics_SendQueue_Refused");
     ASSERT_NE(report, nullptr);
-    EXPECT_NE((*report)["payload"]["error"].get<std::string>().find("stats[2]"), std::string::npos);
+    if (named) {
+      EXPECT_NE((*report)["payload"]["error"].get<std::string>().find("stats[2]"), std::string::npos);
+    }
     EXPECT_EQ((*report)["payload"]["created_at"], "2024-05-07T10:20:30Z");
   }
 }
