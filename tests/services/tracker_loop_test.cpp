@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/save_writer.h"
 #include "tracker_rig.h"
 
 using Corvix::Analytics::CorvixAnalyticsTracker;
@@ -236,11 +237,14 @@ TEST_F(TrackerLoopTest, EachFaultOfTheBackEndEndsWithEveryRecordDelivered) {
 }
 
 // A record recorded while the back end is down reaches it on a later launch.
+// The files are written on the writer thread, as in the game; quitting waits
+// for it.
 TEST_F(TrackerLoopTest, RecordsSurviveTheEndOfTheAppInBothModes) {
   for (const bool binary : {true, false}) {
     SCOPED_TRACE(binary ? "binary" : "json");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    platform::SaveWriter::Shared().Start();
     CorvixAnalyticsTracker* t = Launch({}, binary);
     const int port = server_->port();
     server_->Kill();
@@ -249,6 +253,7 @@ TEST_F(TrackerLoopTest, RecordsSurviveTheEndOfTheAppInBothModes) {
     rig_->RunFor(40);
     EXPECT_EQ(Queued(t), 5u);
     rig_->Stop();
+    platform::SaveWriter::Shared().Stop();  // the program's end: every write handed over is done
 
     ASSERT_TRUE(server_->Start({}, port));
     t = Launch({}, binary);
