@@ -28,6 +28,7 @@ class TrackerLoopTest : public ::testing::Test {
     rig_ = std::make_unique<TrackerRig>(dir_);
   }
   void TearDown() override {
+    platform::SaveWriter::Shared().Stop();  // (a test that started it and failed half-way)
     rig_.reset();
     // (Killed: a stopping server waits for the client's kept-alive connections.)
     server_->Kill();
