@@ -177,16 +177,8 @@ constexpr int kMoved = 3000;
   std::_Exit(0);
 }
 
-// The numbers of the "Move_Test" records of a file of either kind, or none
+// The numbers of the "Move_Test" records of a binary queue file, or none
 // when it does not exist; a file that does not read whole fails the test.
-std::optional<std::multiset<int>> JsonRecords(const std::string& path) {
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  const Corvix::JsonQueueFile::Loaded l = Corvix::JsonQueueFile::LoadFile(path);
-  EXPECT_FALSE(l.damaged) << path << ": " << l.what;
-  std::multiset<int> out;
-  for (const auto& s : l.records) out.insert(std::stoi(s.Payload->at("n")));
-  return out;
-}
 std::optional<std::multiset<int>> BinaryRecords(const std::string& path) {
   if (!std::filesystem::exists(path)) return std::nullopt;
   std::multiset<int> out;
@@ -232,19 +224,35 @@ TEST(TrackerKill, AKilledMoveOfTheJsonQueueLeavesOneWholeQueue) {
   };
   fresh();
 
-  std::mt19937 rng(77);
-  int kills = 0, whole_binary = 0, whole_json = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (std::chrono::steady_clock::now() < until) {
+  // How long a move takes on this machine (and build): kills land anywhere in it.
+  const auto started = std::chrono::steady_clock::now();
+  {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) MoveInChild(dir);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto move_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(BinaryRecords(binary), std::optional<std::multiset<int>>(all));
+  fresh();
+
+  std::mt19937 rng(77);
+  int kills = 0, whole_binary = 0, whole_json = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  // (At least 8 kills, however slow the machine; at most 40 or 4 s.)
+  while (kills < 40 && (kills < 8 || std::chrono::steady_clock::now() < until)) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) MoveInChild(dir);
+    const int at = std::uniform_int_distribution<int>(0, static_cast<int>(move_us.count()))(rng);
+    std::this_thread::sleep_for(std::chrono::microseconds(at));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ++kills;
     // The binary file, when there is one, holds every record once; else the
-    // JSON queue (under its own name, or set aside) does.
+    // JSON queue, under its own name or set aside, is as it was.
     const auto in_binary = BinaryRecords(binary);
     if (in_binary) {
       ASSERT_EQ(*in_binary, all) << "binary file after kill " << kills;
@@ -252,13 +260,15 @@ TEST(TrackerKill, AKilledMoveOfTheJsonQueueLeavesOneWholeQueue) {
       fresh();  // and again from the start
       continue;
     }
-    const auto in_json = JsonRecords(json), set_aside = JsonRecords(json + ".moving");
-    ASSERT_NE(in_json.has_value(), set_aside.has_value()) << "kill " << kills;
-    ASSERT_EQ(in_json ? *in_json : *set_aside, all) << "JSON queue after kill " << kills;
+    const bool in_json = std::filesystem::exists(json), set_aside = std::filesystem::exists(json + ".moving");
+    ASSERT_NE(in_json, set_aside) << "kill " << kills;
+    std::ifstream in(in_json ? json : json + ".moving", std::ios::binary);
+    ASSERT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == text) << "JSON queue after kill " << kills;
     ++whole_json;
   }
-  std::printf("%d kills: %d left the binary queue, %d the JSON queue\n", kills, whole_binary, whole_json);
-  EXPECT_GE(kills, 20);
+  std::printf("%d kills in a move of %lld us: %d left the binary queue, %d the JSON queue\n", kills,
+              static_cast<long long>(move_us.count()), whole_binary, whole_json);
+  EXPECT_GT(whole_json, 0) << "no kill came before the move ended";
 
   // The last launch finishes the move, and the back end gets each record once.
   didovi::test::StatsServer server;
