@@ -238,6 +238,11 @@ TEST_F(BinaryQueueTest, DamagedHeadersAreRefused) {
     EXPECT_FALSE(q.initialized()) << c.what;
     EXPECT_EQ(Bytes().size(), 8232u) << c.what;
   }
+  // An empty queue whose area is 0 bytes (it could never grow).
+  std::filesystem::remove(path_);
+  BinaryQueue(path_).Initialize();
+  Poke(0, 0);
+  EXPECT_THROW(BinaryQueue(path_).Initialize(), BinaryQueue::Damaged);
   // A file shorter than a header.
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << "short";
   BinaryQueue q(path_);

@@ -167,8 +167,10 @@ std::string BuildImage(const std::vector<std::string>& records, BinaryQueue::Hea
 // What the queue hands the writer: a change of the file's bytes, the new
 // header, or a job of its own (a new file, a removal).
 struct Op {
-  enum Kind { Write, Zeros, Move, Head, Job } kind;
-  int64_t at = 0, from = 0, n = 0;  // Write: bytes at `at`; Zeros: n at `at`; Move: n from `from` to `at`
+  enum Kind { Write, Zeros, Move, Head, Job };
+  explicit Op(Kind k, int64_t at_ = 0, int64_t from_ = 0, int64_t n_ = 0) : kind(k), at(at_), from(from_), n(n_) {}
+  Kind kind;
+  int64_t at, from, n;  // Write: bytes at `at`; Zeros: n at `at`; Move: n from `from` to `at`
   std::shared_ptr<const std::string> bytes;
   BinaryQueue::Header header;  // Head: the header after the change; Job: the header of the file it leaves
   std::function<bool(BinaryQueue::Sink&)> job;
@@ -514,7 +516,7 @@ bool BinaryQueue::Fits(int64_t need, int64_t* at) const {
 
 void BinaryQueue::Expand() {
   const int64_t old_size = h_.bufferSize;
-  if (old_size * 2 > MaxBufferSize) throw Error("queue area of " + std::to_string(old_size) + " bytes cannot double");
+  if (old_size <= 0 || old_size * 2 > MaxBufferSize) throw Error("queue area of " + std::to_string(old_size) + " bytes cannot double");
   Header next = h_;
   const bool ringed = Ringed();
   // The wrapped run moves behind the first run, into bytes that hold no records.
