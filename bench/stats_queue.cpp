@@ -1,8 +1,10 @@
 // Statistics queue speed: recording one analytics event (the tracker's whole
-// path: the record made, queued and saved, in binary and in JSON mode), and
-// loading a stored queue of 10,000 records at start-up. Recording must stay
-// far below the 100 ms that the tracker reports as a slow save; loading a
-// large queue well under 10 ms.
+// path on the main thread: the record made, queued and handed to the writer
+// thread, in binary and in JSON mode; the writer thread runs, as in the
+// game, so what is timed is the main thread's cost per event), and loading a
+// stored queue of 10,000 records at start-up. Recording must stay far below
+// the 100 ms that the tracker reports as a slow save (and makes no sync of
+// its own); loading a large queue well under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "platform/save_writer.h"
 #include "services/analytics/binary_queue.h"
 #include "services/analytics/corvix_analytics_tracker.h"
 #include "services/storage/json_queue_file.h"
@@ -42,7 +45,7 @@ Stat GameRecord(int i) {
 }
 
 // A headless engine on its own folder, with the tracker pointed at nothing
-// that answers (its send loop only waits).
+// that answers (its send loop only waits), and the writer thread running.
 struct Engine {
   std::string dir = TempDir();
   CorvixAnalyticsTracker* tracker = nullptr;
@@ -55,11 +58,13 @@ struct Engine {
     engine::Engine::Init(c, engine::CreateHeadlessBackend(), &err);
     Corvix::SimpleStorage::ResetStatics();
     CorvixAnalyticsTracker::ResetStatics();
+    platform::SaveWriter::Shared().Start();
     tracker = engine::Scene::CreateObject("Analytics")
                   ->AddComponent<CorvixAnalyticsTracker>(
                       CorvixAnalyticsTracker::Settings{"http://127.0.0.1:9", "bench", binary, false, false});
   }
   ~Engine() {
+    platform::SaveWriter::Shared().Stop();  // every write handed over is done (not timed)
     engine::Engine::Shutdown();
     CorvixAnalyticsTracker::ResetStatics();
     std::filesystem::remove_all(dir);
@@ -75,8 +80,9 @@ void BM_RecordEventBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordEventBinary)->Unit(benchmark::kMicrosecond);
 
-// JSON mode rewrites the whole file at every event: the cost of one event is
-// the cost of writing the queue it joins (state.range(0) records).
+// JSON mode rewrites the whole file at every event: the main thread's cost of
+// one event is building the text of the queue it joins (state.range(0)
+// records) and handing it over; the writer thread writes it.
 void BM_RecordEventJson(benchmark::State& state) {
   Engine e(false);
   std::vector<Stat> queue;

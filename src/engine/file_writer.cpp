@@ -49,16 +49,32 @@ bool FileWriter::Write(const std::string& path, std::string bytes) {
   std::unique_lock<std::mutex> lock(mu_);
   if (!thread_.joinable()) {
     lock.unlock();
-    return WriteNow({path, std::move(bytes)});
+    return WriteNow({path, std::move(bytes), nullptr});
   }
-  auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == path; });
-  if (same != queue_.end())
-    same->bytes = std::move(bytes);  // not started yet: the newer write takes its place
-  else
-    queue_.push_back({path, std::move(bytes)});
-  lock.unlock();
-  wake_.notify_one();
+  Enqueue({path, std::move(bytes), nullptr});
   return true;
+}
+
+void FileWriter::Post(std::function<void()> job, const std::string& key) {
+  std::unique_lock<std::mutex> lock(mu_);
+  if (!thread_.joinable()) {
+    lock.unlock();
+    job();
+    return;
+  }
+  Enqueue({key, {}, std::move(job)});
+}
+
+// (mu_ held.) A write or job of the same file that has not started yet is
+// replaced: the newer whole file takes its place.
+void FileWriter::Enqueue(Job job) {
+  auto same = job.path.empty() ? queue_.end()
+                               : std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.path == job.path; });
+  if (same != queue_.end())
+    *same = std::move(job);
+  else
+    queue_.push_back(std::move(job));
+  wake_.notify_one();
 }
 
 bool FileWriter::Remove(const std::string& path) {
@@ -132,7 +148,16 @@ void FileWriter::Run() {
     busy_ = true;
     running_ = job.path;
     lock.unlock();
-    WriteNow(job);
+    if (job.run) {
+      try {
+        job.run();
+      } catch (const std::exception& e) {  // a job reports its own failures; this is a last guard
+        log::Error(std::string("Writer job failed: ") + e.what());
+      }
+      job.run = nullptr;  // what the job holds goes before the writer says it is idle
+    } else {
+      WriteNow(job);
+    }
     lock.lock();
     busy_ = false;
     running_.clear();

@@ -13,6 +13,12 @@
 // the caller, so tools and tests that write and then read see the file
 // straight away.
 //
+// Other stores hand the worker jobs of their own (Post): the analytics event
+// queue's in-place changes and its JSON files. They run in the order given,
+// among the writes; a job with the key of a waiting write or job replaces it
+// (the newer whole file), and a job reports its own failures (they are not
+// counted here).
+//
 // A write that fails keeps the previous file and is counted (failed(),
 // failures()). Its log lines are written at every failure, or, with
 // `once_per_cause`, once for each cause in a row (the system's reason, such
@@ -22,6 +28,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,6 +55,11 @@ class FileWriter {
   // Removes `path` once no queued or running write of it is left, so a
   // write given earlier cannot bring the file back. Done in the caller.
   bool Remove(const std::string& path);
+  // Runs `job` on the worker, after every job and write given before it (at
+  // once in the caller while there is no worker). With a `key` (a file's
+  // path), a write or job of the same key that has not started yet is
+  // replaced by this one; without one, jobs are never merged.
+  void Post(std::function<void()> job, const std::string& key = "");
   // Waits until every write given so far is on disk (or failed).
   void Drain();
   // No write of `path` is queued or running, and the last one did not fail.
@@ -69,8 +81,10 @@ class FileWriter {
 
  private:
   struct Job {
-    std::string path, bytes;
+    std::string path, bytes;    // the file written and its bytes, or the key of a posted job
+    std::function<void()> run;  // a posted job (no bytes are written then)
   };
+  void Enqueue(Job job);
   void Run();
   bool WriteNow(const Job& job);
 

@@ -238,38 +238,167 @@ TEST_F(BinaryQueueTest, DamagedHeadersAreRefused) {
     EXPECT_FALSE(q.initialized()) << c.what;
     EXPECT_EQ(Bytes().size(), 8232u) << c.what;
   }
+  // An empty queue whose area is 0 bytes (it could never grow).
+  std::filesystem::remove(path_);
+  BinaryQueue(path_).Initialize();
+  Poke(0, 0);
+  EXPECT_THROW(BinaryQueue(path_).Initialize(), BinaryQueue::Damaged);
   // A file shorter than a header.
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << "short";
   BinaryQueue q(path_);
   EXPECT_THROW(q.Initialize(), BinaryQueue::Damaged);
 }
 
-TEST_F(BinaryQueueTest, ADamagedLengthStopsTheVisitAfterTheReadableRecords) {
+// Loading a damaged file: every field of the header off in turn, the file
+// cut at several lengths, a record's length or bytes damaged. What the other
+// fields agree on finds the records; each damage costs only the records it
+// hits, the report counts them, and the damaged file is kept beside while a
+// new one holds what was read.
+TEST_F(BinaryQueueTest, DamageCostsOnlyTheRecordsItHits) {
+  // Five records of 100 bytes at 40, 144, 248, 352 and 456; the next write at 560.
+  const auto make = [&] {
+    std::filesystem::remove(path_);
+    BinaryQueue q(path_);
+    q.Initialize();
+    for (char c = '0'; c < '5'; ++c) q.Add(std::string(100, c));
+  };
+  struct Case {
+    const char* what;
+    int64_t offset, value;  // 8 bytes poked (4 at a record's length), or the file cut at `value` when offset < 0
+    std::string kept;       // the first byte of each record kept
+    int64_t lost;
+  };
+  constexpr int64_t kCut = -1;
+  const Case cases[] = {
+      {"area larger than the file", 0, 1 << 20, "01234", 0},
+      {"area beyond what the queue holds", 0, int64_t{1} << 40, "01234", 0},
+      {"negative area", 0, -8192, "01234", 0},
+      {"area smaller than the records", 0, 100, "01234", 0},
+      {"head inside the header", 8, 39, "01234", 0},
+      {"head past the area", 8, 9000, "01234", 0},
+      {"head inside a record", 8, 100, "01234", 0},
+      {"unwrapped end off", 16, 200, "01234", 0},
+      {"end past the area", 24, 9000, "01234", 0},
+      {"end inside a record", 24, 300, "01234", 0},
+      {"end before the head", 24, 41, "01234", 0},
+      {"count of none", 32, 0, "01234", 0},
+      {"count too high", 32, 100, "01234", 0},
+      {"negative count", 32, -1, "01234", 0},
+      {"cut inside the area", kCut, 8000, "01234", 0},
+      {"cut just past the records", kCut, 560, "01234", 0},
+      {"cut inside the fourth record", kCut, 400, "012", 2},
+      {"cut between records", kCut, 352, "012", 2},
+      {"cut inside the first record", kCut, 100, "", 5},
+      {"cut inside the header", kCut, 20, "", 0},
+      {"a length of 1 GB", 248, 1 << 30, "01", 3},
+      {"a negative length", 248, -5, "01", 3},
+  };
+  for (const Case& c : cases) {
+    make();
+    const std::string before = Bytes();
+    if (c.offset == kCut) {
+      std::filesystem::resize_file(path_, static_cast<uintmax_t>(c.value));
+    } else if (c.offset == 248) {
+      std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(c.offset);
+      const int32_t v = static_cast<int32_t>(c.value);
+      f.write(reinterpret_cast<const char*>(&v), 4);
+    } else {
+      Poke(c.offset, c.value);
+    }
+    const std::string damaged = Bytes();
+    BinaryQueue q(path_);
+    std::string kept;
+    std::vector<std::string> records;
+    const BinaryQueue::LoadReport r = q.Load([&](std::string_view rec) {
+      kept += rec[0];
+      records.emplace_back(rec);
+      return true;
+    });
+    EXPECT_TRUE(r.damaged) << c.what;
+    EXPECT_FALSE(q.initialized()) << c.what;
+    EXPECT_EQ(kept, c.kept) << c.what;
+    EXPECT_EQ(r.lost, c.lost) << c.what;
+    EXPECT_EQ(Bytes(), damaged) << c.what << ": loading changes nothing";
+
+    q.ReplaceDamaged(records);
+    std::ifstream kept_beside(path_ + BinaryQueue::DamagedSuffix, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept_beside), {}), damaged) << c.what;
+    BinaryQueue again(path_);
+    again.Initialize();
+    EXPECT_EQ(Visit(again), records) << c.what;
+    again.Add("after");
+    EXPECT_EQ(Visit(again).back(), "after") << c.what;
+  }
+
+  // A record the caller cannot use costs only itself.
+  make();
+  BinaryQueue q(path_);
+  std::string kept;
+  const BinaryQueue::LoadReport r = q.Load([&](std::string_view rec) {
+    if (rec[0] == '2') return false;
+    kept += rec[0];
+    return true;
+  });
+  EXPECT_TRUE(r.damaged);
+  EXPECT_EQ(kept, "0134");
+  EXPECT_EQ(r.lost, 1);
+  EXPECT_EQ(r.kept, 4);
+}
+
+// A whole file loads in place: nothing is rewritten or kept beside.
+TEST_F(BinaryQueueTest, AWholeFileLoadsInPlace) {
   {
     BinaryQueue q(path_);
     q.Initialize();
-    q.Add("first");
-    q.Add("second");
-    q.Add("third");
+    for (int i = 0; i < 3; ++i) q.Add(std::string(10, static_cast<char>('a' + i)));
+    q.Dequeue(1);
   }
-  // The second record's length (at 40 + 9) claims 1 GB.
-  std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(49);
-  const int32_t huge = 1 << 30;
-  f.write(reinterpret_cast<const char*>(&huge), 4);
-  f.close();
+  const std::string before = Bytes();
   BinaryQueue q(path_);
-  q.Initialize();
   std::vector<std::string> got;
-  EXPECT_THROW(q.ForEach([&](std::string_view r) { got.emplace_back(r); }), BinaryQueue::Damaged);
-  EXPECT_EQ(got, (std::vector<std::string>{"first"}));
-  q.Dequeue(1);
-  EXPECT_THROW(q.Dequeue(1), BinaryQueue::Damaged);
-  EXPECT_EQ(q.Count(), 2);
+  const BinaryQueue::LoadReport r = q.Load([&](std::string_view rec) {
+    got.emplace_back(rec);
+    return true;
+  });
+  EXPECT_FALSE(r.damaged);
+  EXPECT_EQ(r.lost, 0);
+  EXPECT_TRUE(q.initialized());
+  EXPECT_EQ(got, (std::vector<std::string>{std::string(10, 'b'), std::string(10, 'c')}));
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_FALSE(std::filesystem::exists(path_ + BinaryQueue::DamagedSuffix));
 }
 
-TEST_F(BinaryQueueTest, MissingFolderIsAnError) {
-  BinaryQueue q(path_ + "-missing/sub/queue");
+// A sparse file of 1 GiB whose header agrees with it (one record of nearly
+// all of it): the area is beyond what the queue grows to and the record
+// longer than any it takes, so neither is read; the file counts as damaged.
+TEST_F(BinaryQueueTest, AnAreaBeyondWhatTheQueueHoldsIsRefusedUnread) {
+  constexpr int64_t kArea = int64_t{1} << 30;
+  constexpr int32_t kLen = static_cast<int32_t>(kArea - 104);
+  std::ofstream(path_, std::ios::binary).put('\0');
+  std::filesystem::resize_file(path_, static_cast<uintmax_t>(BinaryQueue::HeaderSize + kArea));
+  Poke(0, kArea);
+  Poke(8, BinaryQueue::HeaderSize);
+  Poke(16, BinaryQueue::HeaderSize + 4 + kLen);
+  Poke(24, BinaryQueue::HeaderSize + 4 + kLen);
+  Poke(32, 1);
+  {
+    std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(BinaryQueue::HeaderSize);
+    f.write(reinterpret_cast<const char*>(&kLen), 4);
+  }
+  BinaryQueue q(path_);
+  int handed = 0;
+  const BinaryQueue::LoadReport r = q.Load([&](std::string_view) { return ++handed, true; });
+  EXPECT_TRUE(r.damaged);
+  EXPECT_EQ(handed, 0);
+  EXPECT_EQ(r.lost, 1);
+  EXPECT_THROW(BinaryQueue(path_).Initialize(), BinaryQueue::Damaged);
+}
+
+TEST_F(BinaryQueueTest, AFolderThatCannotBeMadeIsAnError) {
+  std::ofstream(path_ + "-file") << "a file where the folder should be";
+  BinaryQueue q(path_ + "-file/sub/queue");
   EXPECT_THROW(q.Initialize(), BinaryQueue::Error);
   EXPECT_FALSE(q.initialized());
 }

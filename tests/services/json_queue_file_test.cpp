@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/engine_fixture.h"
 #include "engine/files.h"
@@ -97,14 +99,53 @@ TEST_F(JsonQueueFileTest, AnEmptyQueueAndBadTextStillGiveAReadableFile) {
   EXPECT_EQ((*back)[0].Message, "bad \xEF\xBF\xBD utf-8");
 }
 
-TEST_F(JsonQueueFileTest, AFileCutShortGivesNoQueue) {
+// A damaged file keeps every record that reads: a record whose braces are
+// whole costs only itself, a cut costs only what lies past it.
+TEST_F(JsonQueueFileTest, DamageCostsOnlyTheRecordsItHits) {
   JsonQueueFile f;
   f.Begin();
-  f.Append(Make("Game_All", std::nullopt));
+  for (const char* m : {"A", "B", "C", "D"}) f.Append(Make(m, Corvix::Network::StatPayload{{"n", m}}));
   const std::string text = f.Finish(SavedAt());
-  std::filesystem::create_directories(dir_ + "/SimpleStorage/CVXAnalytics");
-  std::ofstream(dir_ + "/SimpleStorage/CVXAnalytics/queue.json", std::ios::binary) << text.substr(0, text.size() / 2);
-  EXPECT_FALSE(JsonQueueFile::Load().has_value());
+  const auto record = [&](const char* m) { return text.find("{\"message\":\"" + std::string(m) + "\""); };
+  const auto replace = [&](size_t at, size_t n, const std::string& with) {
+    std::string t = text;
+    return t.replace(at, n, with);
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> kept;
+    int64_t lost;
+  };
+  const size_t b = record("B"), c = record("C");
+  const Case cases[] = {
+      {"a type that is neither 0 nor 1", replace(text.find("\"type\":\"0\"", b), 10, "\"type\":\"7\""),
+       {"A", "C", "D"}, 1},
+      {"broken syntax inside a record", replace(text.find("\"app_version\":", b) + 13, 1, ";"), {"A", "C", "D"}, 1},
+      {"an empty creation time", replace(text.find("2024", b), 28, ""), {"A", "C", "D"}, 1},
+      {"a creation time that is no date", replace(text.find("2024", b), 4, "20x4"), {"A", "C", "D"}, 1},
+      {"cut by one byte", text.substr(0, text.size() - 1), {"A", "B", "C", "D"}, 0},
+      {"cut after the list", text.substr(0, text.find("],\"savedAt\"") + 1), {"A", "B", "C", "D"}, 0},
+      {"cut inside a record", text.substr(0, c + 20), {"A", "B"}, 1},
+      {"cut between records", text.substr(0, c), {"A", "B"}, 0},
+      {"cut inside a payload text", text.substr(0, text.find("\"n\":\"B", b) + 5), {"A"}, 1},
+  };
+  for (const Case& k : cases) {
+    std::filesystem::create_directories(dir_ + "/SimpleStorage/CVXAnalytics");
+    std::ofstream(JsonQueueFile::Path(), std::ios::binary | std::ios::trunc) << k.file;
+    const JsonQueueFile::Loaded got = JsonQueueFile::LoadFile(JsonQueueFile::Path());
+    std::vector<std::string> kept;
+    for (const Stat& r : got.records) kept.push_back(r.Message);
+    EXPECT_EQ(kept, k.kept) << k.what;
+    EXPECT_TRUE(got.damaged) << k.what;
+    EXPECT_EQ(got.lost, k.lost) << k.what;
+    EXPECT_TRUE(JsonQueueFile::Load().has_value()) << k.what;
+  }
+  // The whole file is not damaged.
+  std::ofstream(JsonQueueFile::Path(), std::ios::binary | std::ios::trunc) << text;
+  const JsonQueueFile::Loaded whole = JsonQueueFile::LoadFile(JsonQueueFile::Path());
+  EXPECT_FALSE(whole.damaged);
+  EXPECT_EQ(whole.records.size(), 4u);
 }
 
 }  // namespace

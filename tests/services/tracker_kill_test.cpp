@@ -1,9 +1,14 @@
 // Events survive kills: a child process records 1,000 numbered events while
-// the back end flaps, and is killed with SIGKILL at random moments. After
-// every kill the queue file opens cleanly and every event recorded so far is
-// at the back end or still in the file; at the end every event reached the
-// back end, and a duplicate only where a reply was lost (a kill of the app or
-// of the back end between storing a batch and its reply being handled).
+// the back end flaps, and is killed with SIGKILL at random moments; its queue
+// file is written on the writer thread, as in the game. After every kill the
+// queue file opens cleanly and every event recorded so far is at the back end
+// or still in the file, except those handed to the writer in the moments
+// before the kill (never an older one: the events found are 0..n without a
+// gap); at the end every event reached the back end, and a duplicate only
+// where a reply was lost (a kill of the app or of the back end between
+// storing a batch and its reply being handled). The move of a JSON queue into
+// a new binary file is killed at random moments too: each kill leaves the
+// whole JSON queue or the whole binary one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,10 +19,13 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "platform/save_writer.h"
+#include "services/storage/json_queue_file.h"
 #include "tracker_rig.h"
 
 using Corvix::BinaryQueue;
@@ -37,6 +45,7 @@ constexpr int kEvents = 1000;
   TrackerRig rig(dir);
   rig.step = 0.5;
   rig.Start();
+  platform::SaveWriter::Shared().Start();  // as the game writes: off the main thread
   CorvixAnalyticsTracker* t = rig.AddTracker({url, "didovi-kill", true, false, false});
   for (int i = start; i < kEvents; ++i) {
     t->LogEvent("Kill_Test", EventParams{{"n", std::to_string(i)}});
@@ -44,6 +53,7 @@ constexpr int kEvents = 1000;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));  // so that kills land all through the 1,000
   }
   while (!t->events().empty()) rig.Frame();
+  platform::SaveWriter::Shared().Drain();  // quitting waits for the writer
   std::_Exit(0);
 }
 
@@ -147,6 +157,136 @@ TEST(TrackerKill, EveryEventReachesTheBackEndOrStaysQueuedThroughKills) {
   std::printf("%d kills of the app, %d of the back end, %d duplicates\n", kills, server_kills, duplicates);
   // A lost reply repeats at most one batch of 50.
   EXPECT_LE(duplicates, 50 * (kills + server_kills)) << kills << " kills, " << server_kills << " back-end kills";
+  server.Kill();
+  std::filesystem::remove_all(dir);
+}
+
+constexpr int kMoved = 3000;
+
+// The child: moves the JSON queue into the binary file (the back end is
+// down: nothing leaves the queue), runs a few frames, and exits.
+[[noreturn]] void MoveInChild(const std::string& dir) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  TrackerRig rig(dir);
+  rig.Start();
+  platform::SaveWriter::Shared().Start();
+  rig.AddTracker({"http://127.0.0.1:9", "didovi-kill", true, false, false});
+  for (int i = 0; i < 5; ++i) rig.Frame();
+  platform::SaveWriter::Shared().Drain();
+  std::_Exit(0);
+}
+
+// The numbers of the "Move_Test" records of a binary queue file, or none
+// when it does not exist; a file that does not read whole fails the test.
+std::optional<std::multiset<int>> BinaryRecords(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  std::multiset<int> out;
+  try {
+    BinaryQueue q(path);
+    q.Initialize();
+    q.ForEach([&](std::string_view r) {
+      Corvix::Network::ByteReader reader(reinterpret_cast<const uint8_t*>(r.data()), r.size());
+      out.insert(std::stoi(Corvix::Network::Stat::Deserialize(reader).Payload->at("n")));
+    });
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "queue file after a kill: " << e.what();
+  }
+  return out;
+}
+
+TEST(TrackerKill, AKilledMoveOfTheJsonQueueLeavesOneWholeQueue) {
+  engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  const std::string dir = trackertest::MakeTempDir("trackermove");
+  const std::string binary = dir + "/cvx_analytics_binary_queue";
+  const std::string json = dir + "/SimpleStorage/CVXAnalytics/queue.json";
+  std::multiset<int> all;
+  for (int i = 0; i < kMoved; ++i) all.insert(i);
+  // A JSON queue of a few thousand records, as a run in JSON mode leaves it.
+  std::string text;
+  {
+    Corvix::JsonQueueFile f;
+    f.Begin();
+    for (int i = 0; i < kMoved; ++i) {
+      Corvix::Network::Stat s;
+      s.Message = "Move_Test";
+      s.Payload = Corvix::Network::StatPayload{{"n", std::to_string(i)}, {"Score", "1234"}, {"Time", "183456"}};
+      s.AppVersion = "1.0";
+      s.CreatedAt = "2024-05-07T10:20:30.1234567Z";
+      f.Append(s);
+    }
+    text = f.Finish(engine::Time::NowUtc());
+  }
+  const auto fresh = [&] {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/SimpleStorage/CVXAnalytics");
+    std::ofstream(json, std::ios::binary) << text;
+  };
+  fresh();
+
+  // How long a move takes on this machine (and build): kills land anywhere in it.
+  const auto started = std::chrono::steady_clock::now();
+  {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) MoveInChild(dir);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto move_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(BinaryRecords(binary), std::optional<std::multiset<int>>(all));
+  fresh();
+
+  std::mt19937 rng(77);
+  int kills = 0, whole_binary = 0, whole_json = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  // (At least 8 kills, however slow the machine; at most 40 or 4 s.)
+  while (kills < 40 && (kills < 8 || std::chrono::steady_clock::now() < until)) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) MoveInChild(dir);
+    const int at = std::uniform_int_distribution<int>(0, static_cast<int>(move_us.count()))(rng);
+    std::this_thread::sleep_for(std::chrono::microseconds(at));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ++kills;
+    // The binary file, when there is one, holds every record once; else the
+    // JSON queue, under its own name or set aside, is as it was.
+    const auto in_binary = BinaryRecords(binary);
+    if (in_binary) {
+      ASSERT_EQ(*in_binary, all) << "binary file after kill " << kills;
+      ++whole_binary;
+      fresh();  // and again from the start
+      continue;
+    }
+    const bool in_json = std::filesystem::exists(json), set_aside = std::filesystem::exists(json + ".moving");
+    ASSERT_NE(in_json, set_aside) << "kill " << kills;
+    std::ifstream in(in_json ? json : json + ".moving", std::ios::binary);
+    ASSERT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == text) << "JSON queue after kill " << kills;
+    ++whole_json;
+  }
+  std::printf("%d kills in a move of %lld us: %d left the binary queue, %d the JSON queue\n", kills,
+              static_cast<long long>(move_us.count()), whole_binary, whole_json);
+  EXPECT_GT(whole_json, 0) << "no kill came before the move ended";
+
+  // The last launch finishes the move, and the back end gets each record once.
+  didovi::test::StatsServer server;
+  ASSERT_TRUE(server.Start({"--quiet"}));
+  {
+    TrackerRig rig(dir);
+    rig.step = 0.5;
+    rig.Start();
+    CorvixAnalyticsTracker* t = rig.AddTracker({server.Url(), "didovi-kill", true, false, false});
+    EXPECT_TRUE(rig.RunUntil([&] { return t->events().empty(); }, 600));
+    rig.Stop();
+  }
+  std::multiset<int> stored;
+  for (const auto& r : server.Records())
+    if (r["message"] == "Move_Test") stored.insert(std::stoi(r["payload"]["n"].get<std::string>()));
+  EXPECT_EQ(stored, all);
+  EXPECT_FALSE(std::filesystem::exists(json));
+  EXPECT_FALSE(std::filesystem::exists(json + ".moving"));
   server.Kill();
   std::filesystem::remove_all(dir);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/save_writer.h"
 #include "tracker_rig.h"
 
 using Corvix::Analytics::CorvixAnalyticsTracker;
@@ -27,6 +28,7 @@ class TrackerLoopTest : public ::testing::Test {
     rig_ = std::make_unique<TrackerRig>(dir_);
   }
   void TearDown() override {
+    platform::SaveWriter::Shared().Stop();  // (a test that started it and failed half-way)
     rig_.reset();
     // (Killed: a stopping server waits for the client's kept-alive connections.)
     server_->Kill();
@@ -236,11 +238,14 @@ TEST_F(TrackerLoopTest, EachFaultOfTheBackEndEndsWithEveryRecordDelivered) {
 }
 
 // A record recorded while the back end is down reaches it on a later launch.
+// The files are written on the writer thread, as in the game; quitting waits
+// for it.
 TEST_F(TrackerLoopTest, RecordsSurviveTheEndOfTheAppInBothModes) {
   for (const bool binary : {true, false}) {
     SCOPED_TRACE(binary ? "binary" : "json");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    platform::SaveWriter::Shared().Start();
     CorvixAnalyticsTracker* t = Launch({}, binary);
     const int port = server_->port();
     server_->Kill();
@@ -249,6 +254,7 @@ TEST_F(TrackerLoopTest, RecordsSurviveTheEndOfTheAppInBothModes) {
     rig_->RunFor(40);
     EXPECT_EQ(Queued(t), 5u);
     rig_->Stop();
+    platform::SaveWriter::Shared().Stop();  // the program's end: every write handed over is done
 
     ASSERT_TRUE(server_->Start({}, port));
     t = Launch({}, binary);

@@ -128,9 +128,9 @@ TEST_F(TrackerQueueTest, AStatRecordHasItsFixedLayoutInTheBinaryFile) {
   EXPECT_EQ(FileRecords(), std::vector<Stat>{s});
 }
 
-// A save that fails leaves its record in memory only; the report of the
-// failure joins the queue and its file; an accepted batch then drops from the
-// file exactly the records of the batch that the file holds.
+// A save that fails is reported once; the report joins the queue and its
+// file, and the next change rewrites the file whole from the queue, so an
+// accepted batch then drops from the file exactly the records of the batch.
 TEST_F(TrackerQueueTest, ASlowSaveIsReportedOnceASessionAndTheReportIsInTheFile) {
   CorvixAnalyticsTracker* t = Launch();
   CorvixAnalyticsTracker::SlowSaveMs = -1;  // every save is slow
@@ -167,10 +167,9 @@ TEST_F(TrackerQueueTest, AFailedSaveKeepsTheFileAndTheQueueInStep) {
   size_t before_report = 0;
   while (&t->events()[before_report] != report) ++before_report;
   EXPECT_EQ(report->stat.Payload->at("event_count"), std::to_string(before_report));
-  // The file holds what the queue holds, less the two records whose save failed.
-  size_t saved = 0;
-  for (const auto& e : t->events()) saved += e.inFile;
-  EXPECT_EQ(saved, t->events().size() - 2);
+  // Once the file can grow again it is rewritten from the queue: it holds
+  // every record, the two whose in-place save failed included.
+  EXPECT_EQ(t->binaryQueue()->Count(), static_cast<int64_t>(t->events().size()));
 
   // The first batch (the big ones, the lost saves, the report, 41 small ones)
   // is accepted, the second refused: the app ends during the pause.
@@ -268,8 +267,11 @@ TEST_F(TrackerQueueTest, AFailedMoveKeepsTheJsonFileOnceAndReportsOnce) {
   CorvixAnalyticsTracker* t = Launch(false);
   t->LogEvent("From_Json", std::nullopt);
   rig_->Stop();
-  std::filesystem::create_directories(QueuePath() + ".tmp");  // in the way of the new file
-  t = Launch(true);
+  rig_->Start();
+  {
+    FileSizeLimit limit(1000);  // room for the preferences and the JSON file, not for a binary file
+    t = rig_->AddTracker({"http://127.0.0.1:9", "didovi-test", true, false, false});
+  }
   EXPECT_FALSE(t->binaryMode());
   EXPECT_EQ(Messages(t->events()), (std::vector<std::string>{"From_Json", "Analytics_LoadQueue_Exception"}));
   EXPECT_EQ(t->events()[1].stat.Payload->at("stack_trace"), "CorvixAnalyticsTracker.MigrateToBinaryQueue");
@@ -280,7 +282,6 @@ TEST_F(TrackerQueueTest, AFailedMoveKeepsTheJsonFileOnceAndReportsOnce) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(Messages(*stored), (std::vector<std::string>{"From_Json", "Analytics_LoadQueue_Exception", "During"}));
 
-  std::filesystem::remove(QueuePath() + ".tmp");
   t = Launch(true);
   EXPECT_TRUE(t->binaryMode());
   EXPECT_EQ(Messages(t->events()), (std::vector<std::string>{"From_Json", "Analytics_LoadQueue_Exception", "During"}));

@@ -9,18 +9,20 @@
 //   2 reopen   a new BinaryQueue object on the same file
 //   3 visit    ForEach must give exactly the model's records
 //   4 damage   (only with `damage`) three bytes of offset, one of value, poked
-//              into the closed file; the reopened queue must either refuse the
-//              file (Damaged) or hand out records; in both cases the caller's
-//              recovery (keep what was read, new file) must leave a working queue
+//              into the closed file; loading it hands out what it can read,
+//              and the caller's recovery (damaged file kept beside, what was
+//              read in a new file) must leave a working queue
 //
 // Every record holds its serial number, so a lost, repeated or reordered
 // record shows.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/files.h"
 #include "services/analytics/binary_queue.h"
@@ -54,6 +56,7 @@ class Runner {
           size_t len = lo;
           if (hi >= 0xF0) len = lo * 64 + hi;        // a large record, up to ~16 kB
           else if (hi >= 0xC0) len = lo * 8;          // medium
+          len = std::max<size_t>(len, 1);             // a record is never empty
           const std::string r = MakeRecord(serial_++, len);
           q_->Add(r);
           model_.push_back(r);
@@ -111,15 +114,15 @@ class Runner {
     }
     std::deque<std::string> kept;
     q_ = std::make_unique<Corvix::BinaryQueue>(path_);
-    try {
-      q_->Initialize();
-      q_->ForEach([&](std::string_view r) { kept.emplace_back(r); });
-    } catch (const Corvix::BinaryQueue::Damaged&) {
-      q_->Delete();
-      if (q_->Exists()) return "a deleted queue file still exists";
-      q_->Initialize();
-      if (q_->Count() != 0) return "a new file after damage is not empty";
-      for (const std::string& r : kept) q_->Add(r);
+    const auto report = q_->Load([&](std::string_view r) {
+      kept.emplace_back(r);
+      return true;
+    });
+    if (report.damaged) {
+      // As the tracker does: the damaged file beside, what was read in a new one.
+      q_->ReplaceDamaged(std::vector<std::string>(kept.begin(), kept.end()));
+      if (!engine::Files::Exists(path_ + Corvix::BinaryQueue::DamagedSuffix)) return "the damaged file is not kept";
+      if (q_->Count() != static_cast<int64_t>(kept.size())) return "the new file does not hold what was read";
     }
     model_ = std::move(kept);
     return "";

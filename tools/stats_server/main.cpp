@@ -60,6 +60,7 @@ const char* const kUsage =
     "  --drop-every N       every Nth is stored, then its connection is closed before the reply\n"
     "  --delay-ms N         every such reply waits N ms\n"
     "  --unauthorized-once  the first batch that comes with a live session is answered 401 and the session ends\n"
+    "  --unnamed-refusals   a refused batch's 400 says only \"malformed batch\", not which record\n"
     "  --quiet              no line per request on stderr\n";
 
 enum Call { kSessions = 1, kStats = 2, kConfig = 4 };
@@ -72,6 +73,7 @@ struct Options {
   int faults_on = kStats;
   long fail_every = 0, html_every = 0, drop_every = 0, delay_ms = 0;
   bool unauthorized_once = false;
+  bool unnamed_refusals = false;
   bool quiet = false;
 };
 
@@ -115,6 +117,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
       if (a == "--delay-ms") o.delay_ms = v;
     } else if (a == "--unauthorized-once") {
       o.unauthorized_once = true;
+    } else if (a == "--unnamed-refusals") {
+      o.unnamed_refusals = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -259,7 +263,7 @@ class Backend {
       }
       if (call == kStats) {
         if (auto e = stats_server::CheckStatsRequest(body); !e.empty()) {
-          Error(res, 400, e);
+          Error(res, 400, o_.unnamed_refusals ? "malformed batch" : e);
           note = e;
           return 400;
         }

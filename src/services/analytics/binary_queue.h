@@ -20,22 +20,43 @@
 // spare), the area doubles (the wrapped run is moved behind the other, which
 // un-rings the queue) until it fits.
 //
-// Every change writes the record bytes first and then the header, each made
-// durable, so an interruption leaves the previous header, which does not
-// include a half-written record. A new file is written under a temporary name
-// and renamed.
+// The queue lives in memory (the header and every record's length) and the
+// file follows it: each change is handed, as the bytes to write, to the
+// ordered writer thread of platform/save_writer.h, so the caller never waits
+// for a write or a sync. The writer takes every change waiting at once and
+// writes the record bytes first and then the newest header, each made
+// durable (fdatasync; bytes that the header on disk still counts as records
+// are written only after it has moved on), so the file always holds the
+// queue as it was after some change, whole, and a burst of changes costs two
+// syncs. Kill promise: a
+// kill loses at most the changes handed over in the last few milliseconds
+// (those the writer had not finished), never an older change and never the
+// file; a record handed over is on disk before any later change is. Until the
+// writer runs (tools, tests) every change is written at once in the caller.
 //
-// Nothing read from the file is trusted: Initialize checks the header against
-// the file's size, and every record length is checked against its run before
-// it is used. A mismatch throws Damaged; ForEach has by then handed out every
-// record before the damaged one, so a caller can keep those and start a new
-// file. Every other failure (missing folder, full disk) throws Error.
+// A write that fails leaves the file as it was after the previous change and
+// makes the next change throw Error; the file is then behind memory, and no
+// change is written in place until Rewrite puts the whole queue into a new
+// file. A new or rewritten file is built under a temporary name and renamed.
+//
+// Nothing read from the file is trusted. Load reads it at start-up in bounded
+// pieces (never more than a piece and one record in memory besides what it
+// hands out), refuses an area larger than MaxBufferSize and a record longer
+// than MaxRecordSize, and uses what the header's fields agree on to find the
+// records: a cut file, a wrong end, count or area size costs only the records
+// it hits, a record whose frame is whole but whose bytes the caller refuses
+// costs only itself. It reports what it found; a damaged file is then kept
+// beside as "<name>.damaged" and the readable records go into a new file
+// (ReplaceDamaged). A read that fails throws Error and keeps nothing.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/files.h"
 
@@ -45,9 +66,16 @@ class BinaryQueue {
  public:
   static constexpr int64_t HeaderSize = 40;
   static constexpr int64_t NewBufferSize = 8192;
-  // The area size stays a 32-bit signed number: 2^30 is the last doubling.
-  static constexpr int64_t MaxBufferSize = int64_t{1} << 30;
+  // The largest area the queue grows to (some hundred thousand records): a
+  // header asking for more is damaged.
+  static constexpr int64_t MaxBufferSize = int64_t{1} << 26;
+  // The longest record the queue takes (a record is an analytics event of a
+  // few hundred bytes).
+  static constexpr int64_t MaxRecordSize = int64_t{1} << 20;
+  // Load reads the file in pieces of this size.
+  static constexpr size_t ReadPiece = 64 * 1024;
   static constexpr const char* DefaultFileName = "cvx_analytics_binary_queue";
+  static constexpr const char* DamagedSuffix = ".damaged";
 
   struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -64,6 +92,14 @@ class BinaryQueue {
     int64_t elementCount = 0;
   };
 
+  // What Load found.
+  struct LoadReport {
+    bool damaged = false;  // anything did not match: the file is to be replaced
+    int64_t kept = 0;      // records handed out and accepted
+    int64_t lost = 0;      // records the damage cost (at least this many)
+    std::string what;      // the first fault found, for the log
+  };
+
   // The header of a new file in memory; nothing is opened. The file lies in
   // the persistent data folder unless a full path is given.
   BinaryQueue();
@@ -76,39 +112,58 @@ class BinaryQueue {
   bool Ringed() const { return h_.lastElementEnd < h_.firstElementStart; }
   int64_t Count() const { return h_.elementCount; }
 
-  // Opens the queue, creating the file first when it does not exist. Does
-  // nothing when already open. Throws Damaged for a header that does not
-  // match the file (the queue then stays closed).
+  // Start-up: reads the file and calls accept once per record found, oldest
+  // first; accept returns false for a record it cannot use (it is then
+  // counted lost). When nothing was wrong the queue is open on the file;
+  // otherwise it stays closed and the caller keeps the accepted records with
+  // ReplaceDamaged. Throws Error when the file cannot be read (the queue stays
+  // closed, the file as it is; nothing handed out is to be kept).
+  LoadReport Load(const std::function<bool(std::string_view record)>& accept);
+  // Opens the queue: a missing file is created (empty), an existing one is
+  // loaded; throws Damaged when anything in it does not match. Does nothing
+  // when already open.
   void Initialize();
   // Appends one record.
   void Add(std::string_view record);
-  // Calls visitor once per record, oldest first, with the record's bytes.
-  // Records are not removed. Throws Damaged at the first record whose length
-  // does not fit its run (the records before it have been visited).
+  // Calls visitor once per record, oldest first (after the writer has put
+  // every change on disk). Records are not removed.
   void ForEach(const std::function<void(std::string_view record)>& visitor);
   // Removes count records from the head (0 only rewrites the header). Asking
   // for more than the queue holds throws Error and changes nothing.
   void Dequeue(int64_t count);
-  // Closes the file, deletes it and returns to the state of a new queue.
+  // Puts exactly these records into a new file (temporary name, then rename)
+  // that takes the queue file's place; the queue is open on it. `then` runs
+  // on the writer after the rename, told whether it worked.
+  void Rewrite(const std::vector<std::string>& records, std::function<void(bool)> then = {});
+  // Keeps the file as it is beside as "<name>.damaged" (replacing an older
+  // one), then Rewrite(records).
+  void ReplaceDamaged(const std::vector<std::string>& records);
+  // Deletes the file and returns to the state of a new queue.
   void Delete();
   // "bufferSize: ... firstElementStart: ... lastUnringedElementEnd: ...
   //  lastElementEnd: ... elementCount: ... file.Position: ..."
   std::string GetDebugData() const;
 
+  // Tests make a read at start-up fail (an input/output error part-way
+  // through the file) when this says so for its offset.
+  static inline std::function<bool(int64_t offset)> FailRead;
+
+  // The file's side: owned by the writer's jobs (shared, so that a job
+  // outlives the queue that handed it over).
+  struct Sink;
+
  private:
-  void CreateFile();
-  void ReadHeader();
-  void Commit(const Header& next);
   void Expand();
   bool Fits(int64_t need, int64_t* at) const;
-  void Check(bool ok, const char* what) const;
-  [[noreturn]] void Throw(const std::string& what) const;
+  void Post(std::function<bool(Sink&)> job, const Header& after);
+  void ThrowIfFailed();
 
   std::string path_;
-  engine::RandomAccessFile file_;
+  std::shared_ptr<Sink> sink_;
   Header h_;
+  std::deque<int32_t> lengths_;  // every record's length, oldest first
+  int64_t position_ = 0;         // just past the last record written or removed
   bool initialized_ = false;
-  std::string scratch_;  // ForEach's read buffer, reused
 };
 
 }  // namespace Corvix

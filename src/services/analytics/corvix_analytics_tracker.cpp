@@ -2,17 +2,23 @@
 #include "services/analytics/corvix_analytics_tracker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
+#include "platform/save_writer.h"
 #include "services/storage/json.h"
 #include "services/storage/json_queue_file.h"
+#include "services/storage/simple_storage.h"
 
 namespace Corvix::Analytics {
 
@@ -86,92 +92,175 @@ void CorvixAnalyticsTracker::LoadQueue() {
   }
 }
 
-void CorvixAnalyticsTracker::LoadJsonQueue() {
-  std::optional<std::vector<Stat>> stored = JsonQueueFile::Load();
-  if (!stored) return;
+void CorvixAnalyticsTracker::AppendLoaded(std::vector<Stat>& records) {
   const std::string appVersion = engine::Prefs::GetString(AppVersionPrefsKey);
-  for (Stat& s : *stored) {
+  for (Stat& s : records) {
     if (s.AppVersion.empty()) s.AppVersion = appVersion;
-    events_.push_back({std::move(s), !binary_mode_});
+    events_.push_back({std::move(s)});
   }
 }
 
-void CorvixAnalyticsTracker::DeleteOldCorruptedBinaryQueue() {
-  const int stored = engine::Prefs::GetInt(BinaryQueueVersionPrefsKey, 0);
-  if (stored <= 4 && binary_queue_->Exists()) binary_queue_->Delete();
-  if (stored != BinaryQueueVersion) {
-    // The store writes it to its file at once: a kill right after must not
-    // make the next launch take the current file for an old one.
-    engine::Prefs::SetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
+void CorvixAnalyticsTracker::LoadJsonQueue() {
+  const std::string path = JsonQueueFile::Path();
+  JsonQueueFile::Loaded stored = JsonQueueFile::LoadFile(path);
+  AppendLoaded(stored.records);
+  if (!stored.damaged) return;
+  // The damaged file is kept beside; the records that read go into a new one.
+  engine::log::Warning("CorvixAnalytics: the JSON event queue file is damaged (" + stored.what + "); keeping its " +
+                       std::to_string(events_.size()) + " readable records, " + std::to_string(stored.lost) +
+                       " lost; the damaged file is kept as " + path + ".damaged");
+  platform::SaveWriter::Shared().Post([path] {
+    if (!engine::Files::Rename(path, path + ".damaged"))
+      engine::log::Error("CorvixAnalytics: cannot keep the damaged JSON event queue file: " + std::string(std::strerror(errno)));
+  });
+  ReportException("Analytics_LoadQueue_Exception", StorageError(stored.what), "CorvixAnalyticsTracker.LoadJsonQueue",
+                  stored.lost);
+  SaveLocalQueue([&] { SaveJsonQueue(); });
+}
+
+// A stored version of 4 or older: the file has an old layout and goes. No
+// stored version (a lost or damaged preference file) says nothing: the
+// file's own header and records decide as they are read.
+bool CorvixAnalyticsTracker::DeleteOldCorruptedBinaryQueue(bool exists) {
+  const bool known = engine::Prefs::HasKey(BinaryQueueVersionPrefsKey);
+  const int stored = engine::Prefs::GetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
+  if (exists && known && stored <= 4) {
+    engine::log::Info("CorvixAnalytics: deleting an event queue file of the old layout " + std::to_string(stored));
+    binary_queue_->Delete();
+    exists = false;
   }
+  if (!known || stored != BinaryQueueVersion) engine::Prefs::SetInt(BinaryQueueVersionPrefsKey, BinaryQueueVersion);
+  return exists;
 }
 
 void CorvixAnalyticsTracker::LoadBinaryQueue() {
   binary_queue_ = std::make_unique<BinaryQueue>();
   try {
-    DeleteOldCorruptedBinaryQueue();
-    if (!binary_queue_->Exists()) {
+    if (!DeleteOldCorruptedBinaryQueue(binary_queue_->Exists())) {
       MigrateToBinaryQueue();
       return;
     }
-    binary_queue_->Initialize();
-    binary_queue_->ForEach([this](std::string_view record) {
-      Network::ByteReader reader(reinterpret_cast<const uint8_t*>(record.data()), record.size());
-      Stat s = Stat::Deserialize(reader);
-      if (reader.remaining() != 0) throw Network::StatDecodeError("queue record has bytes after its end");
-      events_.push_back({std::move(s), true});
-    });
-  } catch (const BinaryQueue::Damaged& e) {
-    RebuildBinaryFile(e);
-  } catch (const Network::StatDecodeError& e) {
-    RebuildBinaryFile(e);
+    ReadBinaryQueue();
   } catch (const std::exception& e) {
-    // The file cannot be used at all (not readable, no folder): the run goes
-    // on in memory and the file is left for a later launch.
+    // The file cannot be read (or the folder used): it is left as it is for
+    // a later launch, nothing read from it is kept, and this run's events
+    // stay in memory, so the file and the queue never part.
+    events_.clear();
+    memory_only_ = true;
+    engine::log::Warning(std::string("CorvixAnalytics: cannot read the event queue file (") + e.what() +
+                         "); it is kept for the next launch, and this run's events are kept in memory only");
     ReportException("Analytics_LoadQueue_Exception", e, "CorvixAnalyticsTracker.LoadBinaryQueue");
   }
 }
 
-// A damaged file: the records read before the damage go into a new file.
-void CorvixAnalyticsTracker::RebuildBinaryFile(const std::exception& cause) {
-  engine::log::Warning(std::string("CorvixAnalytics: the event queue file is damaged (") + cause.what() +
-                       "); keeping its " + std::to_string(events_.size()) + " readable records in a new file");
+void CorvixAnalyticsTracker::ReadBinaryQueue() {
+  const std::string moving = JsonQueueFile::MovingPath();
+  if (engine::Files::Exists(moving)) {
+    // A move into this file that ended before its JSON copy was removed.
+    platform::SaveWriter::Shared().Post([moving] { engine::Files::Delete(moving); });
+  }
+  std::vector<Stat> read;
+  const BinaryQueue::LoadReport report = binary_queue_->Load([&](std::string_view record) {
+    try {
+      Network::ByteReader reader(reinterpret_cast<const uint8_t*>(record.data()), record.size());
+      Stat s = Stat::Deserialize(reader);
+      if (reader.remaining() != 0 || !JsonQueueFile::Sendable(s)) return false;
+      read.push_back(std::move(s));
+      return true;
+    } catch (const Network::StatDecodeError&) {
+      return false;
+    }
+  });
+  AppendLoaded(read);
+  if (!report.damaged) return;
+  engine::log::Warning("CorvixAnalytics: the event queue file is damaged (" + report.what + "); keeping its " +
+                       std::to_string(events_.size()) + " readable records in a new file, " +
+                       std::to_string(report.lost) + " lost; the damaged file is kept as " +
+                       binary_queue_->FileName() + BinaryQueue::DamagedSuffix);
   try {
-    RewriteBinaryFile();
+    binary_queue_->ReplaceDamaged(EncodedQueue());
   } catch (const std::exception& e) {
     engine::log::Error(std::string("CorvixAnalytics: cannot start a new event queue file: ") + e.what());
   }
-  ReportException("Analytics_LoadQueue_Exception", cause, "CorvixAnalyticsTracker.LoadBinaryQueue");
+  ReportException("Analytics_LoadQueue_Exception", BinaryQueue::Damaged(report.what),
+                  "CorvixAnalyticsTracker.LoadBinaryQueue", report.lost);
+}
+
+std::vector<std::string> CorvixAnalyticsTracker::EncodedQueue() const {
+  std::vector<std::string> out;
+  out.reserve(events_.size());
+  for (const Queued& q : events_) {
+    const std::vector<uint8_t> bytes = Stat::Serialize(q.stat);
+    out.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  return out;
 }
 
 // Starts a new binary file holding what is queued now.
-void CorvixAnalyticsTracker::RewriteBinaryFile() {
-  for (Queued& q : events_) q.inFile = false;
-  binary_queue_->Delete();
-  binary_queue_->Initialize();
-  for (Queued& q : events_) AddToBinaryFile(q);
+void CorvixAnalyticsTracker::RewriteBinaryFile() { binary_queue_->Rewrite(EncodedQueue()); }
+
+// After a failed write: the file is put back in step with the queue.
+void CorvixAnalyticsTracker::RepairBinaryFile() {
+  try {
+    RewriteBinaryFile();
+  } catch (const std::exception& e) {
+    DebugLog(std::string("CorvixAnalytics - cannot rewrite the event queue file: ") + e.what());
+  }
 }
 
+// The JSON queue goes into a new binary file. The JSON file is renamed
+// first, so that a kill after the binary file is in place can be told from
+// one before; the binary file appears whole (temporary name, rename); the
+// moved JSON file goes last. A kill at any point leaves the whole JSON queue
+// (as queue.json or queue.json.moving, with no binary file) or the whole
+// binary one.
 void CorvixAnalyticsTracker::MigrateToBinaryQueue() {
-  LoadJsonQueue();
+  const std::string json = JsonQueueFile::Path(), moving = JsonQueueFile::MovingPath();
+  const bool resumed = engine::Files::Exists(moving);
+  JsonQueueFile::Loaded stored = JsonQueueFile::LoadFile(resumed ? moving : json);
+  AppendLoaded(stored.records);
+  if (stored.damaged)
+    engine::log::Warning("CorvixAnalytics: the JSON event queue file is damaged (" + stored.what + "); moving its " +
+                         std::to_string(events_.size()) + " readable records, " + std::to_string(stored.lost) +
+                         " lost; the damaged file is kept as " + json + ".damaged");
+  platform::SaveWriter& writer = platform::SaveWriter::Shared();
+  // Set by one writer job and read by a later one (the writer runs them in order).
+  auto moved = std::make_shared<std::atomic<bool>>(resumed);
+  if (!resumed && stored.present) {
+    writer.Post([json, moving, moved] {
+      if (engine::Files::Rename(json, moving))
+        moved->store(true);
+      else
+        engine::log::Error("CorvixAnalytics: cannot set the JSON event queue aside: " + std::string(std::strerror(errno)));
+    });
+  }
   try {
-    binary_queue_->Initialize();
-    for (Queued& q : events_) AddToBinaryFile(q);
-    JsonQueueFile::Delete();
+    binary_queue_->Rewrite(EncodedQueue(), [json, moving, moved, damaged = stored.damaged](bool ok) {
+      if (!ok || !moved->load()) return;
+      if (damaged)
+        engine::Files::Rename(moving, json + ".damaged");
+      else
+        engine::Files::Delete(moving);
+    });
   } catch (const std::exception& e) {
-    // The JSON file still holds every record: it stays the queue's file for
-    // this run, and the half-filled binary file goes, so that no record is
-    // kept twice. The next launch tries again.
+    // The JSON file still holds every record: it goes back and stays the
+    // queue's file for this run. The next launch tries again.
     engine::log::Warning(std::string("CorvixAnalytics: cannot move the JSON event queue into the binary file: ") +
                          e.what());
+    writer.Post([json, moving, moved] {
+      if (moved->load()) engine::Files::Rename(moving, json);
+    });
     try {
       binary_queue_->Delete();
     } catch (const std::exception&) {
     }
     binary_mode_ = false;
-    for (Queued& q : events_) q.inFile = true;
     ReportException("Analytics_LoadQueue_Exception", e, "CorvixAnalyticsTracker.MigrateToBinaryQueue");
+    return;
   }
+  if (stored.damaged)
+    ReportException("Analytics_LoadQueue_Exception", StorageError(stored.what),
+                    "CorvixAnalyticsTracker.MigrateToBinaryQueue", stored.lost);
 }
 
 // ============================================================================
@@ -210,11 +299,12 @@ void CorvixAnalyticsTracker::SetUserProperty(const std::string& key, const std::
 }
 
 void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
-  events_.push_back({std::move(stat), false});
-  Queued& added = events_.back();  // deque: stays valid while reports join the tail
+  events_.push_back({std::move(stat)});
+  const size_t at = events_.size() - 1;  // reports may join the tail while it is saved
   SaveLocalQueue([&] {
+    if (memory_only_) return;
     if (binary_mode_) {
-      AddToBinaryFile(added);
+      AddToBinaryFile(at);
     } else {
       SaveJsonQueue();
     }
@@ -229,6 +319,8 @@ void CorvixAnalyticsTracker::SaveLocalQueue(F&& action) {
     action();
   } catch (const std::exception& e) {
     ReportException("Analytics_SaveQueue_Exception", e, "CorvixAnalyticsTracker.SaveLocalQueue");
+    // The file is behind the queue: it is rewritten whole (or at the next change).
+    if (binary_mode_ && !memory_only_) RepairBinaryFile();
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   DebugLog("Saving " + std::to_string(events_.size()) + " event queue took " + Milliseconds(ms) + " ms");
@@ -238,10 +330,15 @@ void CorvixAnalyticsTracker::SaveLocalQueue(F&& action) {
   }
 }
 
-void CorvixAnalyticsTracker::AddToBinaryFile(Queued& q) {
-  const std::vector<uint8_t> bytes = Stat::Serialize(q.stat);
+// Appends a record that has just joined the queue (the file then holds every
+// record before it; if it does not, it is rewritten whole).
+void CorvixAnalyticsTracker::AddToBinaryFile(size_t index) {
+  if (!binary_queue_->initialized() || binary_queue_->Count() != static_cast<int64_t>(index)) {
+    RewriteBinaryFile();
+    return;
+  }
+  const std::vector<uint8_t> bytes = Stat::Serialize(events_[index].stat);
   binary_queue_->Add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  q.inFile = true;
 }
 
 void CorvixAnalyticsTracker::SaveJsonQueue() {
@@ -257,27 +354,68 @@ void CorvixAnalyticsTracker::SaveJsonQueue() {
   for (const Queued& q : events_) file.Append(q.stat);
   file.Finish(engine::Time::NowUtc());
   file.Save();
-  for (Queued& q : events_) q.inFile = true;
 }
 
 // Removes an accepted batch of n records from the head of the queue and its file.
 void CorvixAnalyticsTracker::DropFromFile(size_t n) {
-  int64_t inFile = 0;
-  for (size_t i = 0; i < n; ++i) inFile += events_[i].inFile ? 1 : 0;
+  const bool in_step = binary_queue_ && binary_queue_->initialized() &&
+                       binary_queue_->Count() == static_cast<int64_t>(events_.size());
   events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
   SaveLocalQueue([&] {
+    if (memory_only_) return;
     if (!binary_mode_) {
       SaveJsonQueue();
-      return;
-    }
-    try {
-      binary_queue_->Dequeue(inFile);
-    } catch (const std::exception&) {
-      // The file no longer matches: write what is still queued into a new one.
+    } else if (in_step) {
+      binary_queue_->Dequeue(static_cast<int64_t>(n));
+    } else {
       RewriteBinaryFile();
-      throw;
     }
   });
+}
+
+// A batch of n records refused as malformed (400). True when the loop goes on
+// at once (a record was dropped, or the batch was halved), false for a pause.
+bool CorvixAnalyticsTracker::HandleRefusal(size_t n, const std::string& error) {
+  // The back end names the record it refuses: "stats[<i>]...".
+  std::optional<size_t> named;
+  if (const size_t at = error.find("stats["); at != std::string::npos) {
+    size_t i = at + 6, v = 0;
+    bool digits = false;
+    while (i < error.size() && error[i] >= '0' && error[i] <= '9' && v < n) {
+      v = v * 10 + static_cast<size_t>(error[i++] - '0');
+      digits = true;
+    }
+    if (digits && i < error.size() && error[i] == ']' && v < n) named = v;
+  }
+  if (!named) {
+    if (n > 1) {
+      batch_limit_ = std::max<size_t>(1, n / 2);  // the refused record is in one half
+      refusals_ = 0;
+      return true;
+    }
+    if (++refusals_ < RefusalsBeforeDrop) return false;
+    named = 0;
+  }
+  refusals_ = 0;
+  const Stat dropped = events_[*named].stat;
+  engine::log::Warning("CorvixAnalytics: the back end refuses the record \"" + dropped.Message + "\" of " +
+                       dropped.CreatedAt + " (" + error + "); it is dropped");
+  if (*named == 0) {
+    DropFromFile(1);
+  } else {
+    events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(*named));
+    SaveLocalQueue([&] {
+      if (memory_only_) return;
+      if (binary_mode_)
+        RewriteBinaryFile();
+      else
+        SaveJsonQueue();
+    });
+  }
+  LogSaveQueueWarning("Analytics_SendQueue_Refused",
+                      StatPayload{{"error", error}, {"message", dropped.Message}, {"created_at", dropped.CreatedAt},
+                                  {"event_count", std::to_string(events_.size())}});
+  return true;
 }
 
 // ============================================================================
@@ -287,15 +425,14 @@ void CorvixAnalyticsTracker::DropFromFile(size_t n) {
 void CorvixAnalyticsTracker::LogSaveQueueWarning(const std::string& message, StatPayload payload) {
   if (reportOncePerSession.count(message)) return;
   reportOncePerSession.insert(message);
-  events_.push_back({MakeStat(StatType::Event, message, std::move(payload), JSON::RoundTripDate(engine::Time::NowUtc())),
-                     false});
-  if (saving_report_) return;  // the save under way writes it
+  events_.push_back({MakeStat(StatType::Event, message, std::move(payload), JSON::RoundTripDate(engine::Time::NowUtc()))});
+  if (saving_report_ || memory_only_) return;  // the save under way writes it
   // Written to the file like any record, so the file keeps matching the
   // queue; a failure here is not reported again.
   saving_report_ = true;
   try {
     if (binary_mode_) {
-      if (binary_queue_ && binary_queue_->initialized()) AddToBinaryFile(events_.back());
+      if (binary_queue_ && binary_queue_->initialized()) AddToBinaryFile(events_.size() - 1);
     } else {
       SaveJsonQueue();
     }
@@ -305,14 +442,17 @@ void CorvixAnalyticsTracker::LogSaveQueueWarning(const std::string& message, Sta
   saving_report_ = false;
 }
 
-void CorvixAnalyticsTracker::ReportException(const char* message, const std::exception& e, const char* where) {
+void CorvixAnalyticsTracker::ReportException(const char* message, const std::exception& e, const char* where,
+                                             int64_t lost) {
   engine::log::Warning(std::string("CorvixAnalytics: ") + message + ": " + e.what());
-  LogSaveQueueWarning(message, StatPayload{{"exception", TypeName(e)},
-                                           {"exception_message", e.what()},
-                                           {"stack_trace", where},
-                                           {"event_count", std::to_string(events_.size())},
-                                           {"debug_data", binary_mode_ && binary_queue_ ? binary_queue_->GetDebugData() : ""},
-                                           {"bq_version", std::to_string(BinaryQueueVersion)}});
+  StatPayload payload{{"exception", TypeName(e)},
+                      {"exception_message", e.what()},
+                      {"stack_trace", where},
+                      {"event_count", std::to_string(events_.size())},
+                      {"debug_data", binary_mode_ && binary_queue_ ? binary_queue_->GetDebugData() : ""},
+                      {"bq_version", std::to_string(BinaryQueueVersion)}};
+  if (lost >= 0) payload.Set("lost_count", std::to_string(lost));  // records a damaged file cost
+  LogSaveQueueWarning(message, std::move(payload));
 }
 
 // ============================================================================
@@ -347,7 +487,7 @@ engine::Routine CorvixAnalyticsTracker::SendLoop(int delayMs) {
         needToCreateSession = false;
         if (!sessionCreatedTCS.IsSet()) sessionCreatedTCS.Set();
       }
-      const size_t n = std::min(events_.size(), BatchSize);
+      const size_t n = std::min(events_.size(), batch_limit_);
       DebugLog("Sending " + std::to_string(n) + " events to server");
       if (!settings_.EmulateNoInternet) {
         Network::StatsController::Create::Request request;
@@ -359,7 +499,11 @@ engine::Routine CorvixAnalyticsTracker::SendLoop(int delayMs) {
         if (reply.HttpStatusCode == 200) {
           // Only this loop removes records, so the head is still the batch.
           DropFromFile(n);
+          batch_limit_ = BatchSize;
+          refusals_ = 0;
           sent = true;
+        } else if (reply.HttpStatusCode == 400) {
+          sent = HandleRefusal(n, reply.error);
         } else if (reply.HttpStatusCode == 401) {
           needToCreateSession = true;
         }

@@ -4,10 +4,18 @@
 // in memory that is mirrored on disk, in the binary queue file
 // (binary_queue.h) or, with UseBinaryQueue off, in the JSON queue file
 // (json_queue_file.h), so events survive the end of the app and a kill and
-// reach the back end on a later run. The memory queue and its file always
-// hold the same records: the tracker's own reports about its queue are
-// written to the file like events, and a record whose save failed is marked,
-// so that removing an accepted batch drops from the file only what it holds.
+// reach the back end on a later run. The memory queue and its file hold the
+// same records: the tracker's own reports about its queue are written to the
+// file like events, and after a failed write the file is rewritten whole
+// from memory at the next change.
+//
+// Neither file is written on the caller's thread: every change is handed to
+// the ordered writer thread (platform/save_writer.h) as bytes, and quitting
+// waits for it. Kill promise: a kill loses at most the changes handed over in
+// the last few milliseconds, never an older change and never a whole file;
+// every event reaches the back end or stays queued (an event whose batch the
+// back end stored just before the kill, with its removal not yet on disk, is
+// sent again).
 //
 // The send loop runs while records are queued (an explicit state: at most one
 // loop at a time, and a record recorded while none runs starts one after
@@ -17,20 +25,37 @@
 //      tracking, none when it did not come), post the session, complete
 //      SessionCreated (the remote configuration waits for it);
 //   2. post the first min(50, queued) records; a 200 removes them from the
-//      queue and its file and the next pass starts at once; anything else (a
-//      401 also asks for a new session), an unreachable back end or a reply
-//      that does not parse pauses 30 s.
+//      queue and its file and the next pass starts at once; a 400 (the back
+//      end refuses the batch as malformed) never blocks the queue: a record
+//      the reply names ("stats[3]...") is dropped at once, else the batch is
+//      halved until the refused record goes alone, and a lone record refused
+//      three times is dropped (each drop logged, reported once a run as
+//      "Analytics_SendQueue_Refused"); anything else (a 401 also asks for a
+//      new session), an unreachable back end or a reply that does not parse
+//      pauses 30 s.
+//
+// Loading keeps what can be read: a damaged binary or JSON file is kept
+// beside as "<name>.damaged", every record that reads (and that the back end
+// would take: it has a creation time) is queued and written into a new file,
+// and the loss is reported. A binary file that cannot be read at all is left
+// for a later launch and the run keeps its events in memory. The move of a
+// JSON queue into a new binary file (when there is none) renames the JSON
+// file to "queue.json.moving", writes the binary file under a temporary name
+// and renames it into place, and only then removes the moved JSON file, so a
+// kill at any point leaves the whole JSON queue or the whole binary one.
 //
 // Problems with the stored queue are reported once per run as records of
-// their own: "Analytics_LoadQueue_Exception" (a damaged binary file: its
-// readable records are kept in a new file, or a failed move of the JSON queue
-// into the binary file: the JSON file is kept and used for the run),
-// "Analytics_SaveQueue_Exception", "Analytics_SaveQueue_TooMuchEvents" (over
-// 1000 records in JSON mode) and "Analytics_SaveQueue_TooMuchTime" (a save
-// over 100 ms).
+// their own: "Analytics_LoadQueue_Exception" (a damaged file, with the number
+// of records lost, or a failed move of the JSON queue into the binary file:
+// the JSON file is kept and used for the run), "Analytics_SaveQueue_Exception",
+// "Analytics_SaveQueue_TooMuchEvents" (over 1000 records in JSON mode),
+// "Analytics_SaveQueue_TooMuchTime" (a save over 100 ms) and
+// "Analytics_SendQueue_Refused".
 //
 // The binary file's layout version is kept in the preference
-// "CVXAnalytics_BinaryQueueVersion"; a file of version 4 or older is deleted.
+// "CVXAnalytics_BinaryQueueVersion"; a file of a stored version of 4 or older
+// is deleted. Without the preference (a lost or damaged preference file) the
+// file decides: its header and records are checked as they are read.
 // No log line carries the device id, the advertising id or a cookie.
 #pragma once
 #include <cstdint>
@@ -66,6 +91,8 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   // ("Analytics_SaveQueue_TooMuchTime"); tests that count records raise it.
   static inline double SlowSaveMs = 100.0;
   static constexpr size_t ManyEvents = 1000;
+  // A lone record the back end refuses (400) this many times in a row is dropped.
+  static constexpr int RefusalsBeforeDrop = 3;
 
   // Values of the scene (settings file member "CorvixAnalyticsTracker").
   struct Settings {
@@ -76,10 +103,9 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
     bool EmulateNoInternet = false;
   };
 
-  // One queued record, and whether the queue file holds it.
+  // One queued record.
   struct Queued {
     Network::Stat stat;
-    bool inFile = false;
   };
 
   explicit CorvixAnalyticsTracker(Settings settings) : settings_(std::move(settings)) {}
@@ -112,6 +138,9 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   // Binary mode for this run (the setting, unless the binary file could not
   // take over the JSON queue).
   bool binaryMode() const { return binary_mode_; }
+  // The binary file could not be read: it is left for a later launch and this
+  // run keeps its events in memory only.
+  bool memoryOnly() const { return memory_only_; }
   BinaryQueue* binaryQueue() { return binary_queue_.get(); }
 
  private:
@@ -119,16 +148,20 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   void LoadQueue();
   void LoadJsonQueue();
   void LoadBinaryQueue();
-  void DeleteOldCorruptedBinaryQueue();
+  bool DeleteOldCorruptedBinaryQueue(bool exists);
+  void ReadBinaryQueue();
   void MigrateToBinaryQueue();
-  void RebuildBinaryFile(const std::exception& cause);
+  void AppendLoaded(std::vector<Network::Stat>& records);
+  std::vector<std::string> EncodedQueue() const;
   void RewriteBinaryFile();
+  void RepairBinaryFile();
   void EnqueueStat(Network::Stat stat);
   template <class F>
   void SaveLocalQueue(F&& action);
   void SaveJsonQueue();
-  void AddToBinaryFile(Queued& q);
+  void AddToBinaryFile(size_t index);
   void DropFromFile(size_t n);
+  bool HandleRefusal(size_t n, const std::string& error);
   void StartSendLoop(int delayMs);
   engine::Routine SendLoop(int delayMs);
   // The platform's answer about the advertising id, whenever it comes.
@@ -141,7 +174,7 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
 
   // Self-reports.
   void LogSaveQueueWarning(const std::string& message, Network::StatPayload payload);
-  void ReportException(const char* message, const std::exception& e, const char* where);
+  void ReportException(const char* message, const std::exception& e, const char* where, int64_t lost = -1);
   Network::Stat MakeStat(Network::StatType type, std::string message, std::optional<Network::StatPayload> payload,
                          std::string createdAt) const;
   void DebugLog(const std::string& line) const;
@@ -150,6 +183,9 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   std::deque<Queued> events_;
   std::unique_ptr<BinaryQueue> binary_queue_;
   bool binary_mode_ = true;
+  bool memory_only_ = false;
+  size_t batch_limit_ = BatchSize;  // halved while the back end refuses batches without naming a record
+  int refusals_ = 0;                // 400s in a row for a lone record
   bool saving_report_ = false;  // a self-report is being saved: its failure is not reported again
   engine::Signal sessionCreatedTCS;
 

@@ -236,6 +236,12 @@ void from_json(const Json& j, StatsController::Create::Request& r) {
   r.stats = j.at("stats").get<std::vector<Stat>>();
 }
 
+void from_json(const Json& j, StatsController::Create::Response& r) {
+  JSON::RequireObject(j, "response");
+  const auto e = j.find("error");
+  r.error = e != j.end() && e->is_string() ? e->get<std::string>() : std::string();
+}
+
 engine::Task<SessionsController::Create::Response> SessionsController::CreateAsync(
     EngineServiceClient& client, std::optional<Create::Request> request) {
   engine::Task<Create::Response> send =

@@ -141,7 +141,9 @@ class StatsController : public Controller {
     struct Request : RequestMessage {
       std::vector<Stat> stats;
     };
-    struct Response : ResponseMessage {};
+    struct Response : ResponseMessage {
+      std::string error;  // the back end's reason when it refuses a batch (400), "" otherwise
+    };
   };
   static engine::Task<Create::Response> CreateAsync(EngineServiceClient& client,
                                                     std::optional<Create::Request> request);
@@ -150,6 +152,7 @@ class StatsController : public Controller {
 void to_json(Json& j, const SessionsController::Create::Request& r);
 void to_json(Json& j, const StatsController::Create::Request& r);
 void from_json(const Json& j, StatsController::Create::Request& r);
+void from_json(const Json& j, StatsController::Create::Response& r);
 void from_json(const Json& j, SessionsController::Create::Request& r);
 
 }  // namespace Corvix::Network

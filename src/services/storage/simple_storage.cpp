@@ -4,15 +4,33 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "platform/save_writer.h"
 
 namespace Corvix {
 
 namespace {
 std::unique_ptr<SimpleStorage> g_instance;
+
+// Failures of writes done on the writer thread, by path, until a caller takes them.
+struct Failures {
+  std::mutex mu;
+  std::map<std::string, std::string> by_path;
+  void Set(const std::string& path, std::string what) {
+    engine::log::Error(what);
+    std::lock_guard<std::mutex> lock(mu);
+    by_path.emplace(path, std::move(what));
+  }
+};
+Failures& WriteFailures() {
+  static Failures f;
+  return f;
+}
 
 // A key is plain names joined by "/".
 bool SafeKey(const std::string& key) {
@@ -36,7 +54,38 @@ SimpleStorage& SimpleStorage::Instance() {
   return *g_instance;
 }
 
-void SimpleStorage::ResetStatics() { g_instance.reset(); }
+void SimpleStorage::ResetStatics() {
+  g_instance.reset();
+  std::lock_guard<std::mutex> lock(WriteFailures().mu);
+  WriteFailures().by_path.clear();
+}
+
+void SimpleStorage::PostWrite(const std::string& path, std::string text) {
+  auto bytes = std::make_shared<const std::string>(std::move(text));
+  platform::SaveWriter::Shared().Post(
+      [path, bytes] {
+        if (!engine::Files::WriteAtomic(path, *bytes)) WriteFailures().Set(path, "SimpleStorage: cannot write " + path);
+      },
+      path);
+}
+
+void SimpleStorage::PostDelete(const std::string& path) {
+  platform::SaveWriter::Shared().Post(
+      [path] {
+        if (engine::Files::Exists(path) && !engine::Files::Delete(path))
+          WriteFailures().Set(path, "SimpleStorage: cannot delete " + path + ": " + std::strerror(errno));
+      },
+      path);
+}
+
+std::string SimpleStorage::TakeWriteFailure(const std::string& path) {
+  std::lock_guard<std::mutex> lock(WriteFailures().mu);
+  auto it = WriteFailures().by_path.find(path);
+  if (it == WriteFailures().by_path.end()) return "";
+  std::string what = std::move(it->second);
+  WriteFailures().by_path.erase(it);
+  return what;
+}
 
 std::string SimpleStorage::FilePathForKey(const std::string& key) const {
   if (!SafeKey(key)) return "";
@@ -55,15 +104,15 @@ bool SimpleStorage::ReadText(const std::string& key, std::string* text) const {
 void SimpleStorage::WriteText(const std::string& key, const std::string& text) const {
   const std::string path = FilePathForKey(key);
   if (path.empty()) throw StorageError("SimpleStorage: refusing the key \"" + key + "\"");
-  if (!engine::Files::WriteAtomic(path, text)) throw StorageError("SimpleStorage: cannot write " + path);
+  PostWrite(path, text);
+  if (std::string failure = TakeWriteFailure(path); !failure.empty()) throw StorageError(failure);
 }
 
 void SimpleStorage::Delete(const std::string& key) {
   const std::string path = FilePathForKey(key);
   if (path.empty()) throw StorageError("SimpleStorage: refusing the key \"" + key + "\"");
-  if (!engine::Files::Exists(path)) return;
-  if (!engine::Files::Delete(path))
-    throw StorageError("SimpleStorage: cannot delete " + path + ": " + std::strerror(errno));
+  PostDelete(path);
+  if (std::string failure = TakeWriteFailure(path); !failure.empty()) throw StorageError(failure);
 }
 
 void SimpleStorage::DeleteAll() {

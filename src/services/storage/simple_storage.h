@@ -8,8 +8,12 @@
 //   {"value":<the value>,"savedAt":"2024-05-07T10:20:30.12Z"}
 //
 // stamped with the UTC time of the save (JSON::WriterDate). Files are written
-// atomically (temp file, fsync, rename), so a crash leaves the old value or
-// the new one. Loading never fails: a missing, unreadable or damaged file
+// on the ordered writer thread (platform/save_writer.h), atomically (temp
+// file, fsync, rename), so a crash leaves the old value or the new one; a
+// newer value of a key replaces one not yet written, and a Delete comes after
+// the writes handed over before it. A write that fails is logged and thrown
+// by the next Save or Delete of that key (at once while there is no writer
+// thread). Loading never fails: a missing, unreadable or damaged file
 // gives the caller's default, silently; a file whose "value" is null gives a
 // missing value (an empty std::optional) rather than the default. Saving and
 // deleting throw StorageError on a file error.
@@ -116,6 +120,14 @@ class SimpleStorage {
 
   // Removes the key's file if there is one.
   void Delete(const std::string& key);
+
+  // The writer's side, for the stores that write their own files here:
+  // hands a whole file or a removal to the writer (a newer one of the same
+  // path replaces one not yet started), and takes the failure of an earlier
+  // one of that path ("" when there was none).
+  static void PostWrite(const std::string& path, std::string text);
+  static void PostDelete(const std::string& path);
+  static std::string TakeWriteFailure(const std::string& path);
   // Removes the whole storage folder.
   void DeleteAll();
 
