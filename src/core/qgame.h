@@ -646,6 +646,9 @@ class QGame {
   void DrawStringAlignLeft(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
   void DrawStringAlignRight(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
   void DrawStringAlignCenter(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  // How far the pen moves over s in cur_font at `scale`: the line's width as
+  // the calls above lay it out (0 without a font).
+  float StringAdvance(std::string_view s, float scale) const;
 
   // ==== Colour palettes and background effects (draw/qgame_palette.cpp, draw/qgame_background.cpp) ====
   // -- colour palettes (qgame_palette.cpp) --
@@ -702,6 +705,10 @@ class QGame {
   void AddSlowMoTime(float amt);
   void AddComboFlash(int combo);
   void AddBGFlash(float flash);
+  // Half size of a backdrop or veil centred on the screen that covers the
+  // whole window (with its soft edge outside it): at least min_w x min_h,
+  // more where the camera shows more, as a landscape window does.
+  engine::Vec2 BackdropHalfSize(float min_w, float min_h) const;
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
   // Fades and timers the drawing steps itself (ui_bg and ui_bg_dark, with the

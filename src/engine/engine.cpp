@@ -49,8 +49,10 @@ struct EngineState {
   bool screenshot_failed = false;
 };
 
-// SIGINT and SIGTERM in a headless run: the run ends after the current frame
-// with the quitting steps and the saves, as closing the window does.
+// SIGINT and SIGTERM, in a window run as in a headless one: the run ends
+// after the current frame with the quitting steps and the saves, as closing
+// the window does. Installed over whatever the process inherited, so a game
+// started in the background (which inherits SIGINT ignored) still stops.
 volatile std::sig_atomic_t g_stop_signal = 0;
 extern "C" void OnStopSignal(int) { g_stop_signal = 1; }
 void CatchStopSignals() {
@@ -275,7 +277,7 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
   }
   s.backend = std::move(backend);
   s.screenshot_failed = false;
-  if (config.headless) CatchStopSignals();
+  CatchStopSignals();
   s.initialized = true;
   s.shut_down = false;
   return true;
