@@ -142,6 +142,8 @@ class QGame {
   int game_sessions = 0;
   int game_starts = 0;
   bool autoupdate_grid = true;
+  // The developer keys (the host sets it from --debug-keys): see DebugKeysUpdate.
+  bool debug_keys = false;
   // Written by the start-up screen; read by the drawing.
   float main_bg_fade = 1;
   bool ui_bg = true, ui_bg_dark = false;
@@ -299,6 +301,11 @@ class QGame {
   void UpdateGridMousePos(bool first_press);
   void UpdateGridHighlight();
   bool MouseSelectUpdate();
+  // The developer keys, each on the frame its key goes down (qgame_input.cpp):
+  // C next built-in palette, G drop now, D clear the full rows, N new blocks,
+  // F board step on or off, L difficulty 0 -> 1 -> 2 -> 0 (logged). Update
+  // calls it last, only while debug_keys is set.
+  void DebugKeysUpdate();
   bool InputPressed() const;
   bool InputPressing() const;
   bool InputReleased() const;

@@ -129,6 +129,8 @@ static const char kUsage[] =
     "  --screenshot PATH   write the last frame as PNG when the run ends\n"
     "  --resources D       folder of the game's resources (default: the build's)\n"
     "  --settings FILE     the scene's settings (JSON: addresses, ids, keys, switches)\n"
+    "  --debug-keys        the developer keys: C palette, G drop, D clear full rows,\n"
+    "                      N new blocks, F board step on/off, L difficulty\n"
     "  --help              show this text\n";
 
 bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, std::string& message) {
@@ -157,6 +159,8 @@ bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, s
       return true;
     } else if (a == "--headless") {
       config.headless = true;
+    } else if (a == "--debug-keys") {
+      config.debug_keys = true;
     } else if (a == "--frames") {
       long long n;
       if (!need(i, a, v)) return false;

@@ -5,6 +5,7 @@
 
 #include "core/qgame.h"
 #include "draw/atlas.h"
+#include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/gui.h"
 #include "engine/log.h"
@@ -132,6 +133,7 @@ bool EngineManager::StartGame() {
   game = std::make_unique<QGame>(this, audio_layer_script);
   game->camera->engine_camera = camera_script;
   game->Initialize();
+  game->debug_keys = engine::Engine::config().debug_keys;
   game->InitAtlasUVs();
   // Touches reach game space through the camera's ray against our collider.
   game->pointer_camera = camera_script->the_camera;
