@@ -14,8 +14,8 @@ namespace engine {
 
 enum class Key {
   Escape, Enter, Space, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-  // The letters and the function key of the debug keys (--debug-keys).
-  C, D, F, G, L, N, F2,
+  // The letters of the developer keys (--debug-keys).
+  C, D, F, G, L, N,
   Count
 };
 

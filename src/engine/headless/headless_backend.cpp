@@ -24,7 +24,7 @@ class HeadlessBackend : public Backend {
   const char* name() const override { return "headless"; }
 
   // The largest screen a headless run pretends to have: far beyond any
-  // phone's, and small enough that its pictures stay a few hundred MB.
+  // phone's, so a size past it is a mistake, not a device.
   static constexpr int kMaxSide = 8192;
 
   bool Init(const EngineConfig& config, std::string* error) override {

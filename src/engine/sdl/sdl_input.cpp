@@ -162,7 +162,6 @@ void SdlInput::Key(SDL_Keycode code, bool down, bool repeat, InputState* state) 
     case SDLK_g: k = engine::Key::G; break;
     case SDLK_l: k = engine::Key::L; break;
     case SDLK_n: k = engine::Key::N; break;
-    case SDLK_F2: k = engine::Key::F2; break;
     default: return;
   }
   if (state == nullptr) return;
