@@ -84,6 +84,7 @@ TEST_F(DebugKeysTest, EachKeyDoesItsOneThing) {
     Press(c.key);
     c.check(*game);
   }
+  ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Difficulty: 0");
 }
 
