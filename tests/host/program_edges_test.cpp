@@ -16,6 +16,7 @@
 #include "core/qgame.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/settings_file.h"
 #include "host/engine_manager.h"
 #include "host/engine_render_layer.h"
@@ -253,6 +254,35 @@ TEST(SettingsExtremes, EveryNumericSettingAtEitherEndOfItsRangeStartsAndRuns) {
   engine::log::SetHook({});
   didovi::test::ResetAllStatics();
   fs::remove_all(dir);
+}
+
+// Size steps at the edge of what 16-bit indices reach (16384 quads): the
+// largest step that fits is kept whole, one quad more gives the defaults
+// (with the quality level's doubling kept), and a step of 0 is a fixed size.
+TEST(SettingsExtremes, RenderLayerStepsAtTheEdgeOfA16BitMesh) {
+  const struct {
+    int32_t quads_min, quads_step, steps, multiplier, capacity;
+  } cases[] = {
+      {256, 0, 10, 1, 256},       {4, 1820, 10, 1, 16384},  {5, 1820, 10, 1, 1408},
+      {4, 910, 10, 2, 16384},     {5, 910, 10, 2, 2560},    {16384, 0, 1, 2, 16384},
+      {16385, 0, 1, 1, 1408},     {256, 128, 10, 2, 2560},
+  };
+  engine::log::SetHook([](engine::log::Level, std::string_view) {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quads_min) + " + " + std::to_string(c.quads_step) + " x " + std::to_string(c.steps) +
+                 ", multiplier " + std::to_string(c.multiplier));
+    engine::SceneObject* obj = engine::Scene::CreateObject("layer");
+    didovi::EngineRenderLayer* layer = obj->AddComponent<didovi::EngineRenderLayer>();
+    layer->X_QUADS_MIN = c.quads_min;
+    layer->X_QUADS_STEP = c.quads_step;
+    layer->X_STEPS = c.steps;
+    layer->InitRenderLayer(0, c.multiplier);
+    EXPECT_EQ(layer->MXnumQuads, c.capacity);
+    layer->EndDrawing(c.capacity);  // a full batch hands over every quad
+    EXPECT_EQ(layer->numTotalQuads, c.capacity);
+    engine::Scene::Clear();
+  }
+  engine::log::SetHook({});
 }
 
 }  // namespace
