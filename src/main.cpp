@@ -97,8 +97,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (!engine::Engine::Init(config, std::move(backend), &error)) {
     const bool script_error = error.rfind("script ", 0) == 0 || error.rfind("cannot read the script", 0) == 0;
-    if (config.headless || script_error) {
+    const bool size_error = error.rfind("--window ", 0) == 0;
+    if (config.headless || script_error || size_error) {
       std::fprintf(stderr, "didovi: %s\n", error.c_str());
+    } else if (error.rfind("no usable display", 0) == 0) {
+      std::fprintf(stderr, "didovi: %s; run with --headless\n", error.c_str());
     } else {
       std::fprintf(stderr, "didovi: cannot open a window (%s); run with --headless\n", error.c_str());
     }

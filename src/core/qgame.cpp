@@ -181,6 +181,9 @@ void QGame::Update() {
     else ads->HideBanner();
   }
   showing_banner_ads = exists;
+
+  // 12. The developer keys, when the program was started with them.
+  if (debug_keys) DebugKeysUpdate();
 }
 
 void QGame::InitStep() {

@@ -142,6 +142,8 @@ class QGame {
   int game_sessions = 0;
   int game_starts = 0;
   bool autoupdate_grid = true;
+  // The developer keys (the host sets it from --debug-keys): see DebugKeysUpdate.
+  bool debug_keys = false;
   // Written by the start-up screen; read by the drawing.
   float main_bg_fade = 1;
   bool ui_bg = true, ui_bg_dark = false;
@@ -299,6 +301,11 @@ class QGame {
   void UpdateGridMousePos(bool first_press);
   void UpdateGridHighlight();
   bool MouseSelectUpdate();
+  // The developer keys, each on the frame its key goes down (qgame_input.cpp):
+  // C next built-in palette, G drop now, D clear the full rows, N new blocks,
+  // F board step on or off, L difficulty 0 -> 1 -> 2 -> 0 (logged). Update
+  // calls it last, only while debug_keys is set.
+  void DebugKeysUpdate();
   bool InputPressed() const;
   bool InputPressing() const;
   bool InputReleased() const;
@@ -656,6 +663,9 @@ class QGame {
   void DrawStringAlignLeft(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
   void DrawStringAlignRight(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
   void DrawStringAlignCenter(std::u16string_view s, engine::Vec2 position, float scale, const engine::Color& c);
+  // How far the pen moves over s in cur_font at `scale`: the line's width as
+  // the calls above lay it out (0 without a font).
+  float StringAdvance(std::string_view s, float scale) const;
 
   // ==== Colour palettes and background effects (draw/qgame_palette.cpp, draw/qgame_background.cpp) ====
   // -- colour palettes (qgame_palette.cpp) --
@@ -712,6 +722,10 @@ class QGame {
   void AddSlowMoTime(float amt);
   void AddComboFlash(int combo);
   void AddBGFlash(float flash);
+  // Half size of a backdrop or veil centred on the screen that covers the
+  // whole window (with its soft edge outside it): at least min_w x min_h,
+  // more where the camera shows more, as a landscape window does.
+  engine::Vec2 BackdropHalfSize(float min_w, float min_h) const;
 
   // ==== Scene drawing (draw/qgame_draw_scene.cpp) ====
   // Fades and timers the drawing steps itself (ui_bg and ui_bg_dark, with the

@@ -21,8 +21,10 @@
 #include <cmath>
 #include <limits>
 
+#include "core/grid.h"
 #include "core/qgame.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/render.h"
 #include "engine/screen.h"
 
@@ -177,6 +179,35 @@ bool QGame::MouseSelectUpdate() {
   menu_selection = -1;
   mouse_menu_selection = -1;
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// Developer keys (--debug-keys)
+// ---------------------------------------------------------------------------
+
+void QGame::DebugKeysUpdate() {
+  using engine::Input;
+  using engine::Key;
+  if (Input::GetKeyDown(Key::C)) {  // the next built-in palette
+    cp_prev = cp_active;
+    cp_anim = 1;
+    cp_active = (cp_active + 1) % 6;
+  }
+  if (Input::GetKeyDown(Key::G)) {  // drop now
+    grid->MaybeShatter();
+    grid->ClearHighlight(false);
+    grid->state = GridState::FALLING;
+    grid->state_timer = 0;
+    grid->fall_amt = 1;
+    danger_of_dying = false;
+  }
+  if (Input::GetKeyDown(Key::D)) grid->DestroyFullRows();
+  if (Input::GetKeyDown(Key::N)) grid->CreateNewDidovi(0);
+  if (Input::GetKeyDown(Key::F)) autoupdate_grid = !autoupdate_grid;
+  if (Input::GetKeyDown(Key::L)) {
+    difficulty = (difficulty + 1) % 3;
+    engine::log::Info("Difficulty: " + std::to_string(difficulty));
+  }
 }
 
 }  // namespace didovi

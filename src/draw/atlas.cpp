@@ -102,4 +102,12 @@ void BuildAtlas0(GameAtlas& atlas) {
   FillAtlas0Names(atlas);
 }
 
+std::string Atlas0SizeProblem(int width, int height, bool high_resolution) {
+  const int w = high_resolution ? ATLAS0_WIDTH : ATLAS0_WIDTH / 2;
+  const int h = high_resolution ? ATLAS0_HEIGHT : ATLAS0_HEIGHT / 2;
+  if (width == w && height == h) return "";
+  return "is " + std::to_string(width) + " x " + std::to_string(height) + ", not " + std::to_string(w) + " x " +
+         std::to_string(h);
+}
+
 }  // namespace didovi

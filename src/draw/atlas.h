@@ -107,4 +107,11 @@ void FillAtlas0Names(GameAtlas& atlas);
 // Builds atlas 0 whole: the layout, the derived coordinates and the names.
 void BuildAtlas0(GameAtlas& atlas);
 
+// Whether a texture of width x height pixels can be atlas 0: the high
+// resolution is the layout's own 2048 x 1024, the low one exactly half of it
+// (1024 x 512). A picture of any other size would put every sprite and glyph
+// in the wrong place. "" when it fits, else the reason ("is 2048 x 512, not
+// 2048 x 1024").
+std::string Atlas0SizeProblem(int width, int height, bool high_resolution);
+
 }  // namespace didovi

@@ -7,10 +7,12 @@
 // it waits for the player and brightens the outlines of the blocks near its
 // crest. The background timers (score flash, danger fade, pulse) run in
 // every gameplay and menu frame.
+#include <algorithm>
 #include <cmath>
 
 #include "core/qgame.h"
 #include "engine/random.h"
+#include "host/engine_camera.h"
 
 namespace didovi {
 
@@ -135,5 +137,19 @@ void QGame::AddSlowMoTime(float amt) { slowmo_timer = slowmo_timer < 0.0f ? amt 
 void QGame::AddComboFlash(int combo) { combo_flash += static_cast<float>(combo); }
 
 void QGame::AddBGFlash(float /*flash*/) {}
+
+// ============================================================================
+// Backdrops
+// ============================================================================
+
+engine::Vec2 QGame::BackdropHalfSize(float min_w, float min_h) const {
+  // The camera shows HEIGHT units above and below its centre and HEIGHT x
+  // aspect to either side; it stands a little off the centre and shakes. The
+  // quads' sprites fade out toward their edges, so they reach a quarter
+  // further than what they must cover.
+  constexpr float kCameraRoom = 100, kSoftEdge = 1.25f;
+  const float half_h = EngineCamera::HEIGHT, half_w = EngineCamera::HEIGHT * EngineCamera::ui_ratio;
+  return {std::max(min_w, kSoftEdge * (half_w + kCameraRoom)), std::max(min_h, kSoftEdge * (half_h + kCameraRoom))};
+}
 
 }  // namespace didovi

@@ -136,7 +136,8 @@ void QGame::Draw() {
   ui_bg_dark_fade = Clamp01(ui_bg_dark_fade + (ui_bg_dark ? FRAMETIME_ACTUAL : -FRAMETIME_ACTUAL));
   if (ui_bg_fade > 0) {
     const engine::Color c = BlendColor(C_white, C_gray8, ui_bg_dark_fade);
-    DrawQuadUI({0, 0}, 800, 1000, c, 0.9f * ui_bg_fade, BOX_SOLID0);
+    const engine::Vec2 half = BackdropHalfSize(800, 1000);  // the whole window, landscape too
+    DrawQuadUI({0, 0}, half.x, half.y, c, 0.9f * ui_bg_fade, BOX_SOLID0);
   }
   ui_bg = false;
   ui_bg_dark = false;

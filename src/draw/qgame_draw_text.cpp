@@ -28,16 +28,22 @@ inline unsigned CodeOf(char16_t ch) { return static_cast<unsigned>(ch); }
 inline bool HasGlyph(const FontInfo& f, unsigned k) { return k < NUM_TEXT_CHARS && f.has_record[k]; }
 
 template <class Str>
+float Advance(const FontInfo& f, const Str& s, float scale) {
+  float total = 0.0f;
+  for (auto ch : s) {
+    const unsigned k = CodeOf(ch);
+    if (HasGlyph(f, k)) total += f.text_advance[k] * scale;
+  }
+  return total;
+}
+
+template <class Str>
 void DrawLine(QGame& g, const Str& s, Vec2 position, float scale, const Color& c, Align align) {
   const FontInfo* f = g.cur_font;
   if (f == nullptr || s.empty()) return;
   float pen = position.x + QGame::STRING_OFFSETX * scale;
   if (align != Align::Left) {
-    float total = 0.0f;
-    for (auto ch : s) {
-      const unsigned k = CodeOf(ch);
-      if (HasGlyph(*f, k)) total += f->text_advance[k] * scale;
-    }
+    const float total = Advance(*f, s, scale);
     pen -= align == Align::Right ? total : 0.5f * total;
   }
   const float top = position.y - QGame::STRING_OFFSETY * scale;
@@ -57,6 +63,10 @@ void DrawLine(QGame& g, const Str& s, Vec2 position, float scale, const Color& c
 }
 
 }  // namespace
+
+float QGame::StringAdvance(std::string_view s, float scale) const {
+  return cur_font != nullptr ? Advance(*cur_font, s, scale) : 0.0f;
+}
 
 void QGame::DrawStringAlignLeft(std::string_view s, Vec2 position, float scale, const Color& c) {
   DrawLine(*this, s, position, scale, c, Align::Left);

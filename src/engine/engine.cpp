@@ -49,8 +49,10 @@ struct EngineState {
   bool screenshot_failed = false;
 };
 
-// SIGINT and SIGTERM in a headless run: the run ends after the current frame
-// with the quitting steps and the saves, as closing the window does.
+// SIGINT and SIGTERM, in a window run as in a headless one: the run ends
+// after the current frame with the quitting steps and the saves, as closing
+// the window does. Installed over whatever the process inherited, so a game
+// started in the background (which inherits SIGINT ignored) still stops.
 volatile std::sig_atomic_t g_stop_signal = 0;
 extern "C" void OnStopSignal(int) { g_stop_signal = 1; }
 void CatchStopSignals() {
@@ -116,6 +118,8 @@ static const char kUsage[] =
     "  --screenshot PATH   write the last frame as PNG when the run ends\n"
     "  --resources D       folder of the game's resources (default: the build's)\n"
     "  --settings FILE     the scene's settings (JSON: addresses, ids, keys, switches)\n"
+    "  --debug-keys        the developer keys: C palette, G drop, D clear full rows,\n"
+    "                      N new blocks, F board step on/off, L difficulty\n"
     "  --help              show this text\n";
 
 bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, std::string& message) {
@@ -144,6 +148,8 @@ bool ParseCommandLine(int argc, char** argv, EngineConfig& config, bool& help, s
       return true;
     } else if (a == "--headless") {
       config.headless = true;
+    } else if (a == "--debug-keys") {
+      config.debug_keys = true;
     } else if (a == "--frames") {
       long long n;
       if (!need(i, a, v)) return false;
@@ -265,7 +271,7 @@ bool Engine::Init(const EngineConfig& config, std::unique_ptr<Backend> backend, 
   s.backend = std::move(backend);
   Prefs::StartWriter();  // from here on the preferences are written on their own thread
   s.screenshot_failed = false;
-  if (config.headless) CatchStopSignals();
+  CatchStopSignals();
   s.initialized = true;
   s.shut_down = false;
   return true;

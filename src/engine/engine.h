@@ -38,6 +38,7 @@ struct EngineConfig {
   std::string script;      // headless input script
   std::string screenshot;  // write the last frame here as PNG before quitting
   std::string settings;    // the scene's settings file (JSON); "" = built-in values
+  bool debug_keys = false;  // --debug-keys: the game's developer keys (QGame::DebugKeysUpdate)
   // Headless runs advance a manual clock by exactly 1/60 s per frame, so a run
   // is the same on every machine. Set false to use the real clock.
   bool fixed_step = true;

@@ -12,7 +12,12 @@
 
 namespace engine {
 
-enum class Key { Escape, Enter, Space, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, Count };
+enum class Key {
+  Escape, Enter, Space, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  // The letters of the developer keys (--debug-keys).
+  C, D, F, G, L, N,
+  Count
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 

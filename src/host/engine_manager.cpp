@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/qgame.h"
+#include "draw/atlas.h"
+#include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/gui.h"
 #include "engine/log.h"
@@ -131,6 +133,7 @@ bool EngineManager::StartGame() {
   game = std::make_unique<QGame>(this, audio_layer_script);
   game->camera->engine_camera = camera_script;
   game->Initialize();
+  game->debug_keys = engine::Engine::config().debug_keys;
   game->InitAtlasUVs();
   // Touches reach game space through the camera's ray against our collider.
   game->pointer_camera = camera_script->the_camera;
@@ -155,6 +158,16 @@ bool EngineManager::StartGame() {
   if ((wants_hi && texture_hi == nullptr) || (wants_low && texture_low == nullptr)) {
     const std::string& name = wants_hi && texture_hi == nullptr ? settings.texture_hi : settings.texture_low;
     return Fail("cannot load the atlas " + engine::Files::Join(engine::Resources::root(), name + ".png"));
+  }
+  // One of the wrong size would draw every sprite from the wrong place.
+  for (const bool high : {true, false}) {
+    const engine::Texture* tex = high ? texture_hi : texture_low;
+    if (tex == nullptr || !(high ? wants_hi : wants_low)) continue;
+    const std::string why = Atlas0SizeProblem(tex->width, tex->height, high);
+    if (!why.empty())
+      return Fail("the atlas " + engine::Files::Join(engine::Resources::root(),
+                                                       (high ? settings.texture_hi : settings.texture_low) + ".png") +
+                  " " + why);
   }
   InitRecorder();
   game->InitDrawing(render_layer_script[0], render_layer_script[1], render_layer_script[2], render_layer_script[3]);

@@ -29,22 +29,37 @@ void EngineRenderLayer::InitRenderLayer(int queue, int x_multiplier) {
   mesh = meshFilter != nullptr ? &meshFilter->mesh : nullptr;
   if (mesh != nullptr) mesh->MarkDynamic();
   if (x_multiplier < 1) x_multiplier = 1;
+  // The scene's values are checked before any arithmetic uses them: a step
+  // near the top of its range would overflow when it is multiplied.
+  if (!StepsFit(X_QUADS_MIN, X_QUADS_STEP, X_STEPS, x_multiplier)) {
+    UseDefaultSteps();
+    if (!StepsFit(X_QUADS_MIN, X_QUADS_STEP, X_STEPS, x_multiplier)) x_multiplier = 1;
+  }
   X_QUADS_STEP *= x_multiplier;
   InitXArrays();
   InitializeMeshArrays();
 }
 
+bool EngineRenderLayer::StepsFit(int32_t quads_min, int32_t quads_step, int32_t steps, int32_t multiplier) {
+  // Each value alone first, so the sum below is taken only of small numbers.
+  if (quads_min < 1 || quads_min > kMaxQuads || quads_step < 0 || quads_step > kMaxQuads || steps < 1 ||
+      steps > kMaxQuads || multiplier < 1 || multiplier > kMaxQuads)
+    return false;
+  return int64_t{quads_min} + int64_t{quads_step} * multiplier * (steps - 1) <= kMaxQuads;
+}
+
+void EngineRenderLayer::UseDefaultSteps() {
+  engine::log::Warning("EngineRenderLayer: size steps " + std::to_string(X_QUADS_MIN) + " + " +
+                       std::to_string(X_QUADS_STEP) + " x " + std::to_string(X_STEPS) +
+                       " do not fit a 16-bit mesh; using 256 + 128 x 10");
+  X_QUADS_MIN = 256;
+  X_QUADS_STEP = 128;
+  X_STEPS = 10;
+}
+
 void EngineRenderLayer::InitXArrays() {
   // Settings come from the scene: keep them to sizes the mesh can index.
-  if (X_QUADS_MIN < 1 || X_QUADS_MIN > kMaxQuads || X_QUADS_STEP < 0 || X_STEPS < 1 ||
-      static_cast<int64_t>(X_QUADS_MIN) + static_cast<int64_t>(X_QUADS_STEP) * (X_STEPS - 1) > kMaxQuads) {
-    engine::log::Warning("EngineRenderLayer: size steps " + std::to_string(X_QUADS_MIN) + " + " +
-                         std::to_string(X_QUADS_STEP) + " x " + std::to_string(X_STEPS) +
-                         " do not fit a 16-bit mesh; using 256 + 128 x 10");
-    X_QUADS_MIN = 256;
-    X_QUADS_STEP = 128;
-    X_STEPS = 10;
-  }
+  if (!StepsFit(X_QUADS_MIN, X_QUADS_STEP, X_STEPS, 1)) UseDefaultSteps();
   MXnumQuads = X_QUADS_MIN + X_QUADS_STEP * (X_STEPS - 1);
   MXvertices.assign(4 * static_cast<size_t>(MXnumQuads), engine::Vec3{});
   MXUVs.assign(4 * static_cast<size_t>(MXnumQuads), engine::Vec2{});

@@ -82,6 +82,13 @@ class EngineRenderLayer : public engine::Component {
   // Size step index for qI quads written (0 for 0 or 1 quads, capped at X_STEPS - 1).
   int StepIndexFor(int qI) const;
 
+  // Whether size steps of quads_min + k * quads_step * multiplier quads,
+  // k < steps, fit a mesh with 16-bit indices (every value checked alone
+  // before any arithmetic). A layer given steps that do not fit uses the
+  // defaults, 256 + 128 x 10, with a warning.
+  static bool StepsFit(int32_t quads_min, int32_t quads_step, int32_t steps, int32_t multiplier);
+  void UseDefaultSteps();
+
   void InitXArrays();
   void InitializeMeshArrays();
   void ResetAXArrays(int quad_steps);

@@ -173,12 +173,7 @@ bool ParseFloat(std::string_view s, float& out) {
   return true;
 }
 
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (char c : s.substr(0, 40)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-  if (s.size() > 40) out += "...";
-  return out;
-}
+std::string Printable(std::string_view s) { return engine::log::Printable(s); }
 
 // What unscrambling puts in place of a unit that stood for bytes that are
 // not UTF-8 (see ScrambleText).

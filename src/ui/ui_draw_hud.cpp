@@ -117,7 +117,8 @@ void UIElement::DrawCounterIcon(Vec2 pos, int count, bool selected, bool greyed)
 
 void UIElement::DrawAdTransition() {
   if (ad_transition <= 0) return;
-  game->DrawQuadUI(position, 1000, 1000, game->C_white, ad_transition * 0.95f * alpha, BOX_SOLID0);
+  const engine::Vec2 veil = game->BackdropHalfSize(1000, 1000);
+  game->DrawQuadUI(position, veil.x, veil.y, game->C_white, ad_transition * 0.95f * alpha, BOX_SOLID0);
 }
 
 // ============================================================================
@@ -166,7 +167,10 @@ void UIElement::DrawMinorPopup() {
   DrawStringSmall(display_string, {position.x + 600 * A, position.y}, 0.8f, C, g.C_white, 1);
   if (!display_string2.empty()) {
     const Vec2 p{position.x + 400 * A, position.y - 50};
-    DrawWideBox(p, 142.5f, 15, g.C_gray7, alpha, BOX_SOLID1);
+    // A second line longer than the box widens it, so it never runs out
+    // white onto a white panel behind the banner.
+    const float half = std::max(142.5f, 0.5f * g.StringAdvance(display_string2, SMALL_STRING * 0.6f) + 4);
+    DrawWideBox(p, half, 15, g.C_gray7, alpha, BOX_SOLID1);
     DrawStringSmall(display_string2, p, 0.6f, C, g.C_white, 1);
   }
 }

@@ -53,7 +53,8 @@ void UIElement::DrawMainMenu() {
 void UIElement::DrawGameTitle() {
   QGame& g = *game;
   const float A = Appear();
-  g.DrawQuadUI(position, 1000, 1000, g.C_gray9, 0.8f * alpha, BOX_SOLID0);
+  const Vec2 veil = g.BackdropHalfSize(1000, 1000);
+  g.DrawQuadUI(position, veil.x, veil.y, g.C_gray9, 0.8f * alpha, BOX_SOLID0);
   // The logo reports taps even while the title fades out.
   const Vec2 logo{150 * A, QGame::UI_TOP + 400};
   ignore_input = g.game_state == GameState::GS_LEAVE_GAME;  // under the quit dialog
@@ -92,7 +93,8 @@ static void DrawDialog(UIElement& e, float w, float frame_w, Vec2 title_at, Stri
 
 void UIElement::DrawLeaveMenu() {
   QGame& g = *game;
-  g.DrawQuadUI(position, 1000, 2000, g.C_gray9, 0.9f * alpha, BOX_SOLID0);  // a veil, no backdrop request
+  const Vec2 veil = g.BackdropHalfSize(1000, 2000);
+  g.DrawQuadUI(position, veil.x, veil.y, g.C_gray9, 0.9f * alpha, BOX_SOLID0);  // a veil, no backdrop request
   DrawDialog(*this, 520, 440, {0, -144}, C, "EXIT DIDOVI?", g.C_ha3, "YES", "NO", 135);
 }
 

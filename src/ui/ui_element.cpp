@@ -40,6 +40,8 @@ void UIElement::Create(Vec2 pos, int slot, int sort_key, UIElementType t) {
   fade_speed = 2;
   rotation = 0;
   death_timer = -1;
+  // Full-width bars reach both edges of a landscape window too.
+  SCREEN_W = game != nullptr ? game->BackdropHalfSize(1000, 0).x : 1000;
   display_string.clear();
   display_string2.clear();
   display_string3.clear();

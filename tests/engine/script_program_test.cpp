@@ -2,6 +2,7 @@
 // the didovi program end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,9 +111,11 @@ struct Result {
   std::string err;
 };
 
-Result RunDidovi(const std::string& args, const std::string& dir) {
+// `env` goes before the program: "env -u DISPLAY " and the like.
+Result RunDidovi(const std::string& args, const std::string& dir, const std::string& env = "") {
   const std::string err_file = dir + "/stderr.txt";
-  const std::string cmd = std::string(DIDOVI_BINARY_DIR) + "/didovi " + args + " </dev/null >/dev/null 2>" + err_file;
+  const std::string cmd =
+      env + std::string(DIDOVI_BINARY_DIR) + "/didovi " + args + " </dev/null >/dev/null 2>" + err_file;
   const int raw = std::system(cmd.c_str());
   Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ""};
   std::ifstream in(err_file);
@@ -157,15 +160,26 @@ TEST_F(Program, BadArgumentsAndHelp) {
 }
 
 TEST_F(Program, WithoutADisplayItSaysSoInOneLine) {
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DIDOVI_BINARY_DIR) + "/didovi --frames 1 --data-dir " +
-                          dir_ + "/data </dev/null >/dev/null 2>" + dir_ + "/e.txt";
-  const int raw = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_NE(WEXITSTATUS(raw), 0);
-  std::ifstream in(dir_ + "/e.txt");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const Result r = RunDidovi("--frames 1 --data-dir " + dir_ + "/data", dir_, "env -u DISPLAY -u WAYLAND_DISPLAY ");
+  ASSERT_NE(r.code, -1);
+  EXPECT_NE(r.code, 0);
+  const std::string& text = r.err;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+}
+
+// DISPLAY naming a display that is not there: SDL would fall back to its
+// offscreen driver and the game would run unseen forever. It says so in one
+// line and ends with status 1 instead.
+TEST_F(Program, ADisplayThatIsNotThereIsNoDisplay) {
+  const Result r = RunDidovi("--seed 1 --frames 30 --data-dir " + dir_ + "/data", dir_,
+                             "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999 "
+                             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ");
+  EXPECT_EQ(r.code, 1);
+  const std::string& text = r.err;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(text.find("didovi: no usable display: nothing answers on DISPLAY :64999"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/GameSaveData.txt")) << "no game ran";
 }
 
 }  // namespace
@@ -227,6 +241,25 @@ TEST(Script, ABadWordIsEchoedCutShort) {
   EXPECT_LT(error.size(), 100u) << error;
   EXPECT_NE(error.find("\"xxxxxxxx"), std::string::npos) << error;
   EXPECT_NE(error.find("...\""), std::string::npos) << error;
+}
+
+// A bad word is echoed as printable text: a terminal escape sequence reaches
+// the message as plain characters, and a NUL does not cut the message short.
+TEST(Script, ABadWordIsEchoedAsPrintableTextOnly) {
+  std::vector<ScriptEvent> out;
+  std::string error;
+  const std::string word = std::string("\x1b]0;owned\x07\x1b[2Jred") + '\0' + "tail\x7f\xc2\x9b";
+  EXPECT_FALSE(ParseInputScript("0 " + word + " 1 2\n", out, error));
+  EXPECT_EQ(error, "line 1: unknown event \"?]0;owned??[2Jred?tail???\"");
+}
+
+TEST_F(Program, ABadScriptWordReachesTheTerminalAsPrintableText) {
+  std::ofstream(dir_ + "/s.txt", std::ios::binary) << "0 \x1b[31mred" << '\0' << "tail\n";
+  const Result r = RunDidovi("--headless --frames 5 --script " + dir_ + "/s.txt --data-dir " + dir_ + "/data", dir_);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("line 1: unknown event \"?[31mred?tail\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
 }
 
 // A window run given a seed and a script steps 1/60 s per frame as a

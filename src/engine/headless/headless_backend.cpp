@@ -6,6 +6,7 @@
 // software picture, so captures come out black (pictures at once) and
 // ReadFrame says no. There is no clipboard and no opener either.
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/engine.h"
@@ -22,7 +23,18 @@ class HeadlessBackend : public Backend {
  public:
   const char* name() const override { return "headless"; }
 
+  // The largest screen a headless run pretends to have: far beyond any
+  // phone's, so a size past it is a mistake, not a device.
+  static constexpr int kMaxSide = 8192;
+
   bool Init(const EngineConfig& config, std::string* error) override {
+    if (config.width > kMaxSide || config.height > kMaxSide) {
+      if (error)
+        *error = "--window " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                 " is larger than a headless run allows (at most " + std::to_string(kMaxSide) + "x" +
+                 std::to_string(kMaxSide) + ")";
+      return false;
+    }
     width_ = config.width;
     height_ = config.height;
     sleep_ = !config.fixed_step;

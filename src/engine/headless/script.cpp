@@ -2,6 +2,7 @@
 #include "engine/headless/script.h"
 
 #include "engine/files.h"
+#include "engine/log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,11 +33,9 @@ bool ParseNumber(const std::string& word, float& out) {
   return true;
 }
 
-// A word of a bad line as the error message shows it: cut to a readable length.
-std::string Echo(const std::string& word) {
-  constexpr size_t kMax = 40;
-  return word.size() <= kMax ? word : word.substr(0, kMax) + "...";
-}
+// A word of a bad line as the error message shows it: printable text only
+// (no terminal escapes, no NUL cutting the line), cut to a readable length.
+std::string Echo(const std::string& word) { return log::Printable(word); }
 }  // namespace
 
 bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {

@@ -1,10 +1,14 @@
 #include "engine/sdl/sdl_backend.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #ifdef __unix__
 #include <fcntl.h>
@@ -128,6 +132,20 @@ void KeepLargeBlocksOutOfTheHeap() {
 #endif
 }
 
+// The one line of a window size nothing can draw.
+std::string TooLarge(int w, int h, const char* what, int most_w, int most_h) {
+  return "--window " + std::to_string(w) + "x" + std::to_string(h) + " is larger than " + what + " can show (at most " +
+         std::to_string(most_w) + "x" + std::to_string(most_h) + ")";
+}
+
+// Whether SDL's video driver of this name puts a window on a screen: its
+// offscreen and dummy drivers (and the dummy's evdev variant) draw nowhere.
+bool ShowsWindows(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string d = driver;
+  return d != "offscreen" && d != "dummy" && d != "evdev";
+}
+
 bool SdlBackend::Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + SDL_GetError();
   Shutdown();
@@ -141,11 +159,35 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   if (!script_.Load(config.script, error)) return false;
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // SIGINT and SIGTERM are the engine's (engine.cpp), as in a headless run;
+  // SDL's own handlers would keep an inherited ignore.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  bool video_up = false;
+  {
+    // The display libraries SDL tries on the way (Wayland without a session)
+    // write their own complaints; the one line of ours below says it all.
+    QuietStderr quiet;
+    video_up = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!video_up) {
     if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
     return false;
   }
   sdl_up_ = true;
+  // With no display it can reach, SDL falls back to a driver that draws into
+  // memory: the game would run unseen, forever. That is no display.
+  if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    const char* x = std::getenv("DISPLAY");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (error) {
+      *error = "no usable display";
+      if (x && *x) *error += std::string(": nothing answers on DISPLAY ") + log::Printable(x);
+      *error += std::string(" (SDL found only its \"") + log::Printable(driver ? driver : "") +
+                "\" driver, which draws nowhere)";
+    }
+    Shutdown();
+    return false;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -159,6 +201,20 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
 
   const int w = config.width > 0 ? config.width : 540;
   const int h = config.height > 0 ? config.height : 960;
+  // A window no display can hold is refused before it is made: its buffers
+  // alone would take gigabytes, and its frames seconds each.
+  int most_w = 0, most_h = 0;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(d, &r) != 0) continue;
+    most_w = std::max(most_w, r.w);
+    most_h = std::max(most_h, r.h);
+  }
+  if (most_w > 0 && most_h > 0 && (w > most_w || h > most_h)) {
+    if (error) *error = TooLarge(w, h, "the display", most_w, most_h);
+    Shutdown();
+    return false;
+  }
   // Some X11 drivers give OpenGL ES contexts only through EGL: a second try goes that way.
   for (int attempt = 0; attempt < 2 && context_ == nullptr; ++attempt) {
     if (attempt == 1) {
@@ -173,6 +229,23 @@ bool SdlBackend::Init(const EngineConfig& config, std::string* error) {
   }
   if (context_ == nullptr) return Fail(error, "no OpenGL ES 3.0 context");
   SDL_GL_MakeCurrent(window_, context_);
+  {
+    // Nor may the drawable (in pixels, larger than the window on a high-dpi
+    // screen) exceed what the GL driver can draw and read back.
+    GLint most_buffer = 0, most_texture = 0, most_viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most_buffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most_texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, most_viewport);
+    const int most_gl_w = std::min({most_buffer, most_texture, most_viewport[0]});
+    const int most_gl_h = std::min({most_buffer, most_texture, most_viewport[1]});
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (most_gl_w > 0 && most_gl_h > 0 && (dw > most_gl_w || dh > most_gl_h)) {
+      if (error) *error = TooLarge(w, h, "the GL driver", most_gl_w, most_gl_h);
+      Shutdown();
+      return false;
+    }
+  }
   SDL_GL_SetSwapInterval(1);  // vsync where there is one; the limiter holds the target anyway
   std::string why;
   if (!renderer_.Init(&why)) {

@@ -156,6 +156,12 @@ void SdlInput::Key(SDL_Keycode code, bool down, bool repeat, InputState* state) 
     case SDLK_RCTRL: k = engine::Key::RightControl; break;
     case SDLK_LALT: k = engine::Key::LeftAlt; break;
     case SDLK_RALT: k = engine::Key::RightAlt; break;
+    case SDLK_c: k = engine::Key::C; break;
+    case SDLK_d: k = engine::Key::D; break;
+    case SDLK_f: k = engine::Key::F; break;
+    case SDLK_g: k = engine::Key::G; break;
+    case SDLK_l: k = engine::Key::L; break;
+    case SDLK_n: k = engine::Key::N; break;
     default: return;
   }
   if (state == nullptr) return;
