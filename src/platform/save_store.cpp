@@ -807,7 +807,6 @@ void SaveStore::DeleteAll() {
   table_.clear();
   set_order_.clear();
   changed_ = false;  // nothing to write until something is set again
-  reset_ = true;
   file_unreadable_ = false;  // the damaged file, if any, is gone (its kept copy stays)
   file_damaged_ = false;
   DeleteFile();

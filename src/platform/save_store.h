@@ -139,7 +139,6 @@ class SaveStore {
   // The last Read found damage of any kind (and kept the file beside).
   bool file_damaged() const { return file_damaged_; }
   bool changed() const { return changed_; }
-  bool reset() const { return reset_; }  // DeleteAll ran in this run
   size_t size() const { return table_.size(); }
   const std::map<std::string, SaveValue, std::less<>>& table() const { return table_; }
 
@@ -159,7 +158,6 @@ class SaveStore {
   std::map<std::string, uint64_t, std::less<>> set_order_;
   uint64_t next_set_ = 0;
   bool changed_ = false;
-  bool reset_ = false;
   bool file_unreadable_ = false;
   bool file_damaged_ = false;
 };
