@@ -255,18 +255,27 @@ TEST_F(BinaryQueueTest, DamagedHeadersAreRefused) {
 // hits, the report counts them, and the damaged file is kept beside while a
 // new one holds what was read.
 TEST_F(BinaryQueueTest, DamageCostsOnlyTheRecordsItHits) {
-  // Five records of 100 bytes at 40, 144, 248, 352 and 456; the next write at 560.
-  const auto make = [&] {
+  // Five records of 100 bytes at 40, 144, 248, 352 and 456; the next write at
+  // 560. Ringed: '3' to '6' of 1000 bytes from 3052 to 7068, then 'w' at 40.
+  const auto make = [&](bool ringed) {
     std::filesystem::remove(path_);
     BinaryQueue q(path_);
     q.Initialize();
-    for (char c = '0'; c < '5'; ++c) q.Add(std::string(100, c));
+    if (!ringed) {
+      for (char c = '0'; c < '5'; ++c) q.Add(std::string(100, c));
+      return;
+    }
+    for (char c = '0'; c < '7'; ++c) q.Add(std::string(1000, c));
+    q.Dequeue(3);
+    q.Add(std::string(1500, 'w'));
+    ASSERT_EQ(FileHeader(), (H{8192, 3052, 7068, 1544, 5}));
   };
   struct Case {
     const char* what;
     int64_t offset, value;  // 8 bytes poked (4 at a record's length), or the file cut at `value` when offset < 0
     std::string kept;       // the first byte of each record kept
     int64_t lost;
+    bool ringed = false;
   };
   constexpr int64_t kCut = -1;
   const Case cases[] = {
@@ -292,9 +301,13 @@ TEST_F(BinaryQueueTest, DamageCostsOnlyTheRecordsItHits) {
       {"cut inside the header", kCut, 20, "", 0},
       {"a length of 1 GB", 248, 1 << 30, "01", 3},
       {"a negative length", 248, -5, "01", 3},
+      // The count finds the records, but a header whose runs do not end where
+      // it says is not kept.
+      {"ringed: unwrapped end inside the first run", 16, 5000, "3456w", 0, true},
+      {"ringed: unwrapped end past the first run", 16, 8000, "3456w", 0, true},
   };
   for (const Case& c : cases) {
-    make();
+    make(c.ringed);
     const std::string before = Bytes();
     if (c.offset == kCut) {
       std::filesystem::resize_file(path_, static_cast<uintmax_t>(c.value));
@@ -332,7 +345,7 @@ TEST_F(BinaryQueueTest, DamageCostsOnlyTheRecordsItHits) {
   }
 
   // A record the caller cannot use costs only itself.
-  make();
+  make(false);
   BinaryQueue q(path_);
   std::string kept;
   const BinaryQueue::LoadReport r = q.Load([&](std::string_view rec) {

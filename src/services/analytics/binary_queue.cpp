@@ -366,10 +366,13 @@ BinaryQueue::LoadReport BinaryQueue::Load(const std::function<bool(std::string_v
 
   // The records of a run from `from`: up to `end` when that is known and the
   // frames reach it; else as many as the count says; else until a frame
-  // cannot be a record.
+  // cannot be a record. A run that does not end where the header says is
+  // damage even when the count finds every record: the header is not kept.
+  bool off_end = false;
   const auto run = [&](int64_t from, bool stop_ok, int64_t stop, int64_t count) {
     Walk by_end = WalkRun(reader, from, stop_ok ? stop : area_end, kNoLimit, stop_ok ? stop : -1);
     if (stop_ok && Clean(by_end, stop)) return by_end;
+    off_end = true;
     if (count >= 0) {
       Walk by_count = WalkRun(reader, from, area_end, count, -1);
       if (!by_count.bad || by_count.frames.size() > by_end.frames.size()) return by_count;
@@ -409,6 +412,7 @@ BinaryQueue::LoadReport BinaryQueue::Load(const std::function<bool(std::string_v
     frames = std::move(head.frames);
   }
   if (broken) fault("a queue record's length does not fit its run");
+  if (off_end) fault("queue records do not end where its header says");
   if (static_cast<int64_t>(frames.size()) != h.elementCount)
     fault("queue holds " + std::to_string(frames.size()) + " records, its header says " + std::to_string(h.elementCount));
 
