@@ -200,7 +200,7 @@ TEST_F(SoakTest, GuidedGameAtTheShippedTuningReachesDifficultyTwo) {
   }
   EXPECT_GT(r.played[2][0], 0);
   for (int sub = 1; sub <= 10; sub++)  // sub-difficulty 1 comes only at 1800 blocks
-    if (r.cleared < QGame::SV_DIFFICULTY_2 + 2 * QGame::SV_DIFFICULTY_SUB) EXPECT_EQ(r.played[2][sub], 0);
+    if (r.cleared < QGame::SV_DIFFICULTY_2 + 2 * QGame::SV_DIFFICULTY_SUB) { EXPECT_EQ(r.played[2][sub], 0); }
   EXPECT_FALSE(game->easy_mode);
   RecordProperty("seed", static_cast<int>(seed - 1));
 }

@@ -104,9 +104,10 @@ TEST_F(SpawnRulesTest, RepeatedPatternsAreRolledAgainByDifficulty) {
     const std::string pattern = "i 0 " + std::to_string(c.difficulty == 0 ? 5 : c.difficulty == 1 ? 6 : 4);
     ASSERT_GE(script.log.size(), c.rolls.size());
     EXPECT_EQ(script.log[0], pattern) << c.difficulty << " prev " << c.prev;
-    if (c.difficulty == 2 && c.rolls.size() > 1) EXPECT_EQ(script.log[1], "i 0 11") << "the roll is 0 to 10";
-    if (c.rolls.size() == 3 || (c.difficulty < 2 && c.rolls.size() == 2))
+    if (c.difficulty == 2 && c.rolls.size() > 1) { EXPECT_EQ(script.log[1], "i 0 11") << "the roll is 0 to 10"; }
+    if (c.rolls.size() == 3 || (c.difficulty < 2 && c.rolls.size() == 2)) {
       EXPECT_EQ(script.log[c.rolls.size() - 1], pattern) << "the redraw has the same range";
+    }
     EXPECT_EQ(grid->prev_drop_idx, c.a) << c.difficulty << " prev " << c.prev << " sub " << c.sub;
     EXPECT_EQ(grid->gray_count, 9);
   }
@@ -274,7 +275,7 @@ TEST_F(SpawnRulesTest, SplitLComesAsASingleAndAStraight) {
     EXPECT_FLOAT_EQ(grid->split_block, 0.05f);
     for (int col = 0; col < 7; col++)
       for (int r = 13; r < 15; r++)
-        if (grid->didovi[col][r].alive) EXPECT_EQ(grid->didovi[col][r].color, BlockColor::RED);
+        if (grid->didovi[col][r].alive) { EXPECT_EQ(grid->didovi[col][r].color, BlockColor::RED); }
   }
 }
 

@@ -16,7 +16,7 @@ void ExpectStoredIsBoard(QGame& g) {
     for (int r = 0; r < Grid::ROWS; r++) {
       const Block& b = g.grid->didovi[c][r];
       EXPECT_EQ(stored.didovi[c][r].alive, b.alive) << c << "," << r;
-      if (b.alive) EXPECT_EQ(stored.didovi[c][r].shape_type, b.shape_type) << c << "," << r;
+      if (b.alive) { EXPECT_EQ(stored.didovi[c][r].shape_type, b.shape_type) << c << "," << r; }
     }
   EXPECT_FALSE(g.grid_save_undo.is_valid);
 }

@@ -68,7 +68,7 @@ TEST_F(EngineManagerTest, OverlayDrawsTheFifteenDebugLinesInRedTopToBottom) {
   for (size_t i = 0; i < labels.size(); ++i) {
     EXPECT_EQ(labels[i].text, "");
     EXPECT_EQ(labels[i].color, (engine::Color{1, 0, 0, 1}));
-    if (i > 0) EXPECT_GT(labels[i].rect.y, labels[i - 1].rect.y);
+    if (i > 0) { EXPECT_GT(labels[i].rect.y, labels[i - 1].rect.y); }
   }
 
   EngineManager::DebugOut("first");

@@ -224,7 +224,7 @@ TEST_F(PrefsWriterTest, AFailedWriteIsLoggedOncePerCauseShownAsAFailedSaveAndCou
     EXPECT_EQ(engine::Prefs::Save(), c.cause == nullptr);
     EXPECT_EQ(engine::Prefs::Save(), c.cause == nullptr);
     EXPECT_EQ(LogCount("Preferences not saved") - before, c.cause ? 1 : 0) << Log();
-    if (c.cause) EXPECT_NE(Log().find(c.cause), std::string::npos) << Log();
+    if (c.cause) { EXPECT_NE(Log().find(c.cause), std::string::npos) << Log(); }
     EXPECT_EQ(engine::Prefs::WriteFailed(), c.cause != nullptr);
     EXPECT_GE(engine::Prefs::WriteFailures(), c.cause ? 3 : 0);
     EXPECT_EQ(host->game->progress_warning_shown, c.cause != nullptr);

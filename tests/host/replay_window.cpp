@@ -291,7 +291,10 @@ TEST_F(ReplayWindow, TheReplayScreenExportsTheMoveAndSaysWhenTheFileOrTheGallery
   ASSERT_TRUE(UntilWall([&] { return host->gif_export_complete || !host->gif_export_error.empty(); }));
   ASSERT_TRUE(host->gif_export_complete) << host->gif_export_error;
   Frames(2);
-  EXPECT_EQ(Banner() != nullptr ? Banner()->display_string : "", "EXPORTING GIF") << "no failure banner";
+  // The "EXPORTING GIF" banner lasts 3 s of game time, which a slow build's
+  // export can outlast: either it or no banner, never a failure's.
+  const std::string shown = Banner() != nullptr ? Banner()->display_string : "";
+  EXPECT_TRUE(shown.empty() || shown == "EXPORTING GIF") << "no failure banner: " << BannerText();
   EXPECT_TRUE(fs::is_regular_file(host->gif_path));
   EXPECT_EQ(fs::path(host->gif_gallery_path), fs::path(root_) / "Pictures" / "DCIM" / "RaziroVED1.gif");
   EXPECT_EQ(fs::file_size(host->gif_gallery_path), fs::file_size(host->gif_path));

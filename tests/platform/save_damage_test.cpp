@@ -186,7 +186,7 @@ TEST(SaveDamageFlips, SeparatorsAndLettersHitOnDisk) {
       SCOPED_TRACE("at " + std::to_string(spot.at) + " kind " + std::to_string(spot.kind) + " damage " + std::to_string(damage));
       SaveStore s({.folder = "/nonexistent"});
       s.ReadFromBytes(bytes);
-      if (!retyped) EXPECT_TRUE(s.file_damaged());
+      if (!retyped) { EXPECT_TRUE(s.file_damaged()); }
       for (size_t e = 0; e < kRich.size(); ++e) {
         const std::string held = Held(s, kRich[e].first, kRich[e].second);
         if (e != spot.entry && !(spot.kind == Spot::Semicolon && e == spot.entry + 1)) {
@@ -201,7 +201,7 @@ TEST(SaveDamageFlips, SeparatorsAndLettersHitOnDisk) {
           key_colons_read += !held.empty();
           // A ':' turned into ';', a sign, a control character or a byte
           // that is not UTF-8 is always told from the key and the value.
-          if (to_other_char) EXPECT_EQ(held, Expected(kRich[e].second)) << kRich[e].first;
+          if (to_other_char) { EXPECT_EQ(held, Expected(kRich[e].second)) << kRich[e].first; }
         } else if (!retyped) {
           EXPECT_EQ(held, Expected(kRich[e].second)) << kRich[e].first;
         }
@@ -209,8 +209,9 @@ TEST(SaveDamageFlips, SeparatorsAndLettersHitOnDisk) {
       // Nothing is filed under a key of the file that was not in it, and
       // nothing damaged is written back.
       for (const auto& [key, value] : s.table())
-        if (!std::holds_alternative<platform::SaveDamaged>(value))
+        if (!std::holds_alternative<platform::SaveDamaged>(value)) {
           EXPECT_TRUE(std::any_of(kRich.begin(), kRich.end(), [&](const auto& kv) { return kv.first == key; })) << key;
+        }
     }
   }
   // Most ':' turned into a digit or a letter are still told apart.

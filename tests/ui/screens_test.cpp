@@ -81,7 +81,7 @@ TEST_F(ScreensTest, TransitionTable) {
       EXPECT_EQ(game->next_game_state, t.next);
       EXPECT_EQ(game->menu_state, 0);
       EXPECT_FLOAT_EQ(game->menu_timer, t.timer);
-      if (t.gameplay) EXPECT_EQ(game->gameplay_state, *t.gameplay);
+      if (t.gameplay) { EXPECT_EQ(game->gameplay_state, *t.gameplay); }
     }
   }
 }

@@ -158,8 +158,8 @@ TEST_F(SessionTest, StoredTimesThatCannotBeReadAreLoggedAndCountAsANewSession) {
     RecordingTracker* t = Launch(0);
     EXPECT_EQ(Sessions(t), c.events);
     EXPECT_EQ(CountLines(engine::log::Level::Warning, "is not a time") - warnings, c.has_time ? 0 : 1);
-    if (c.events.size() == 3) EXPECT_EQ(t->events[1].parameters->contains("time"), c.has_time);
-    if (c.has_time) EXPECT_EQ(t->events[1].parameters->at("time"), "1344123");
+    if (c.events.size() == 3) { EXPECT_EQ(t->events[1].parameters->contains("time"), c.has_time); }
+    if (c.has_time) { EXPECT_EQ(t->events[1].parameters->at("time"), "1344123"); }
     EXPECT_EQ(engine::Prefs::GetInt("SessionNumber"), 4);
   }
 }
