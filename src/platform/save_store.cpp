@@ -527,7 +527,11 @@ void SaveStore::Read() {
     return;
   }
   std::string bytes;
-  if (!engine::Files::ReadAll(path_, bytes)) {
+  // Only a regular file (or a link to one) is opened: opening a pipe would
+  // wait for a writer that never comes, and a device has no end.
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(std::filesystem::status(path_, ec));
+  if (!regular || !engine::Files::ReadAll(path_, bytes)) {
     engine::log::Error("Cannot read save file " + path_);
     file_unreadable_ = true;
     file_damaged_ = true;

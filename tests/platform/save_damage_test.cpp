@@ -3,13 +3,16 @@
 // are never written back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -296,6 +299,33 @@ TEST_F(SaveDamageTest, AFileThatCannotBeReadIsSetAsideBeforeTheNextSave) {
   struct stat st {};
   ASSERT_EQ(stat("/dev/zero", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A pipe in the save file's place is neither opened nor copied: opening it
+// would wait for a writer that never comes, and the game would not start. A
+// copy kept from an earlier damage stays as it was.
+TEST_F(SaveDamageTest, APipeInTheSaveFilesPlaceIsNotOpened) {
+  ASSERT_EQ(mkfifo(Path().c_str(), 0644), 0);
+  std::ofstream(Path() + ".damaged", std::ios::binary) << "kept earlier";
+  // A writer at the pipe: its open returns once a reader opens the pipe, and
+  // its close ends what the reader reads.
+  std::atomic<bool> read_done{false}, opened_by_the_store{false};
+  std::thread writer([&] {
+    const int fd = ::open(Path().c_str(), O_WRONLY | O_CLOEXEC);
+    if (!read_done) opened_by_the_store = true;
+    if (fd >= 0) ::close(fd);
+  });
+  SaveStore s({.folder = dir});
+  s.Read();
+  read_done = true;
+  const int reader = ::open(Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // lets the writer go
+  writer.join();
+  if (reader >= 0) ::close(reader);
+  EXPECT_FALSE(opened_by_the_store);
+  EXPECT_TRUE(s.file_unreadable());
+  EXPECT_TRUE(s.file_damaged());
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Path())));
+  EXPECT_EQ(Read(Path() + ".damaged"), "kept earlier");
 }
 
 }  // namespace
