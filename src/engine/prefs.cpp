@@ -191,7 +191,8 @@ void Prefs::Load(const std::string& path) {
       const auto it = entry.begin();
       const std::string& type = it.key();
       const nlohmann::json& v = it.value();
-      if (type == "int" && v.is_number_integer()) {
+      // A number past the range of long long (read as unsigned) is out of range too.
+      if (type == "int" && v.is_number_integer() && (!v.is_number_unsigned() || v.get<uint64_t>() <= INT32_MAX)) {
         const auto n = v.get<long long>();
         if (n >= INT32_MIN && n <= INT32_MAX) {
           g_values[key] = static_cast<int>(n);

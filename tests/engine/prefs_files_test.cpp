@@ -163,10 +163,12 @@ TEST_F(PrefsTest, DamagedFilesAreLoggedAndReadAsEmpty) {
 }
 
 TEST_F(PrefsTest, BadSingleValuesAreSkippedAndTheRestKept) {
-  Write(R"({"version":1,"values":{"good":{"int":3},"big":{"int":99999999999},"wrong":{"float":"x"},"odd":7}})");
+  Write(R"({"version":1,"values":{"good":{"int":3},"big":{"int":99999999999},"huge":{"int":18446744073709551615},)"
+        R"("wrong":{"float":"x"},"odd":7}})");
   Prefs::Load(path_);
   EXPECT_EQ(Prefs::GetInt("good"), 3);
   EXPECT_FALSE(Prefs::HasKey("big"));
+  EXPECT_FALSE(Prefs::HasKey("huge")) << Prefs::GetInt("huge");
   EXPECT_FALSE(Prefs::HasKey("wrong"));
   EXPECT_FALSE(Prefs::HasKey("odd"));
   EXPECT_NE(log_.find("\"big\""), std::string::npos);

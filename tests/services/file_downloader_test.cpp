@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -484,6 +485,45 @@ TEST_F(FileDownloaderTest, ADecodeThatFailsCompletesEveryCaller) {
   EXPECT_EQ(tex->width, 3);
   EXPECT_EQ(d.decodes, 2);
   EXPECT_EQ(d.transfersStarted(), 1);
+}
+
+// A texture that could not be made for want of its file (the cache could not
+// be written, the cached file could not be read) is not kept as none: every
+// caller then gets none, and once the cause is gone a later call makes it.
+TEST_F(FileDownloaderTest, ATextureWithoutItsFileIsTriedAgainByALaterCall) {
+  FileDownloader& d = FileDownloader::Instance();
+  const std::string blocker = dir_.string() + "/blocker";
+  std::ofstream(blocker) << "a file where the cache folder should be";
+  const std::string folder = d.DownloadPath;
+  const std::string png = server_.Url("/img/a.png"), jpg = server_.Url("/img/b.jpg");
+  struct Case {
+    const char* what;
+    std::string url;
+    std::function<void()> fail, heal;
+  };
+  const Case cases[] = {
+      {"a cache that cannot be written", png, [&] { d.DownloadPath = blocker + "/FileDownloader"; },
+       [&] { d.DownloadPath = folder; }},
+      {"a cached file that cannot be read", jpg,
+       [&] { std::filesystem::create_directories(d.LocalFilenameForUrl(jpg)); },
+       [&] { std::filesystem::remove(d.LocalFilenameForUrl(jpg)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fail();
+    auto first = d.DownloadTexture(c.url);
+    auto waiting = d.DownloadTexture(c.url);
+    RunUntilDone(first);
+    RunUntilDone(waiting);
+    ASSERT_TRUE(first.done() && waiting.done());
+    EXPECT_EQ(first.await_resume(), nullptr);
+    EXPECT_EQ(waiting.await_resume(), nullptr);
+    c.heal();
+    auto later = d.DownloadTexture(c.url);
+    RunUntilDone(later);
+    ASSERT_TRUE(later.done());
+    EXPECT_NE(later.await_resume(), nullptr);
+  }
 }
 
 // An image is made into a texture only up to the budget of pixels, told by

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/desktop.h"
 #include "engine/files.h"
@@ -220,29 +221,37 @@ engine::Task<std::shared_ptr<engine::Texture>> FileDownloader::DownloadTexture(s
     std::shared_ptr<TextureEntry> entry;
     ~Completer() { entry->done.Set(); }
   } completer{entry};
+  // The entry goes (unless RemoveFromCache and a newer call replaced it), so
+  // that a later call asks for the file again.
+  const auto forget = [&] {
+    auto it = downloadingTextures.find(url);
+    if (it != downloadingTextures.end() && it->second == entry) downloadingTextures.erase(it);
+  };
   std::optional<std::string> path;
   try {
     path = co_await DownloadFile(url, std::move(progress));
     if (path && !path->empty()) {
       entry->texture = DecodeImage(*path);
       if (entry->texture) entry->texture->name = url;
+    } else {
+      // No file (its cache could not be written, its transfer failed): none
+      // is kept; for a URL that stays failed the file gives none at once.
+      forget();
     }
   } catch (const std::exception& e) {
     // Out of memory, a cache file that cannot be read: no texture for
     // anyone now; a later call tries again.
     engine::log::Error("File downloader: no texture from " + Quoted(url) + ": " + e.what());
     entry->texture.reset();
-    downloadingTextures.erase(url);
+    forget();
   }
   co_return entry->texture;
 }
 
 std::unique_ptr<engine::Texture> FileDownloader::DecodeImage(const std::string& path) {
   std::string bytes;
-  if (!engine::Files::ReadAll(path, bytes)) {
-    engine::log::Error("File downloader: the cached file " + Quoted(path) + " cannot be read");
-    return nullptr;
-  }
+  if (!engine::Files::ReadAll(path, bytes))
+    throw std::runtime_error("the cached file " + Quoted(path) + " cannot be read");
   uint32_t width = 0, height = 0;
   const Header header = ImageHeaderSize(bytes, &width, &height);
   if (header == Header::NoSize) {

@@ -24,8 +24,9 @@
 // downloaded images and kept in memory until RemoveFromCache; a file that is
 // neither image, or whose header gives more than MaxImagePixels pixels (read
 // before anything is decoded), gives no texture and a line. A decode that
-// fails with an error (out of memory) gives every caller of that URL no
-// texture, and a later call tries again.
+// fails with an error (out of memory, a cached file that cannot be read), or
+// a URL that gives no file, gives every caller of that URL no texture, and a
+// later call tries again (a URL that stays failed gives none at once).
 //
 // Everything runs on the main thread as tasks (engine/routine.h); waits block
 // nothing. A cache file that cannot be written is an error line and no path;
@@ -100,7 +101,8 @@ class FileDownloader {
     if (logHook) logHook(text);
   }
   // Decodes a cached image file (PNG or JPEG) into a texture; none, with a
-  // line, for another file or one over MaxImagePixels.
+  // line, for another file or one over MaxImagePixels. Throws when the file
+  // cannot be read.
   virtual std::unique_ptr<engine::Texture> DecodeImage(const std::string& path);
 
  private:
