@@ -102,16 +102,18 @@ std::string Files::Join(const std::string& a, const std::string& b) {
   return a + "/" + b;
 }
 
-bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+// The rest of an open file into `out`, up to `limit` bytes; closes `fd`.
+bool ReadOpenFile(int fd, const std::string& path, std::string& out, size_t limit) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
       ::close(fd);
+      out.clear();
+      errno = err;
       return false;
     }
     if (n == 0) break;
@@ -120,12 +122,53 @@ bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
       out.clear();
       out.shrink_to_fit();
       log::Error("files: " + path + " is larger than " + std::to_string(limit) + " bytes; not read");
+      errno = EFBIG;
       return false;
     }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return true;
+}
+}  // namespace
+
+bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  return ReadOpenFile(fd, path, out, limit);
+}
+
+bool Files::ReadStored(const std::string& path, std::string& out, size_t limit) {
+  out.clear();
+  const auto refuse = [&path](const struct stat& st) {
+    log::Error("files: " + path + " is not a regular file (" +
+               (S_ISDIR(st.st_mode)    ? "a folder"
+                : S_ISFIFO(st.st_mode) ? "a pipe"
+                : S_ISSOCK(st.st_mode) ? "a socket"
+                                       : "a device") +
+               "); not read");
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  };
+  // What stands there is looked at before it is opened (a writer waiting
+  // at a pipe is not let through), and again once open, non-blocking, in
+  // case it was replaced in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return refuse(st);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = errno;
+    ::close(fd);
+    if (!S_ISREG(st.st_mode) && st.st_mode != 0) return refuse(st);
+    errno = err;
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return ReadOpenFile(fd, path, out, limit);
 }
 
 void Files::ObserveWrites(WriteObserver observer) { g_write_observer.store(observer); }

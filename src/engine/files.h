@@ -35,6 +35,12 @@ class Files {
   // The whole file into `out`; false when it cannot be read or is larger
   // than `limit` (logged, `out` empty).
   static bool ReadAll(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
+  // ReadAll for the files the program stores itself (the save file, the
+  // preferences, queues, caches): only a regular file, or a link to one, is
+  // read. A pipe, a device or a folder in its place fails at once with a log
+  // line and errno set (opening a pipe would wait for a writer that never
+  // comes; a device has no end). A missing file fails without a line.
+  static bool ReadStored(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
   // False (logged) when any step failed, the folder's sync included.
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   // For tests: `observer` is called with the path at the start of every

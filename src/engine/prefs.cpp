@@ -167,7 +167,7 @@ void Prefs::Load(const std::string& path) {
   g_path = path.empty() ? Files::Join(Files::PersistentDataPath(), "prefs.json") : path;
   Files::RemoveStaleTemps(g_path);
   std::string text;
-  if (!Files::ReadAll(g_path, text)) {
+  if (!Files::ReadStored(g_path, text)) {
     // No file yet: an empty store. A file that is there and cannot be read
     // (too large, an endless device behind a link) is set aside; a folder in
     // its place is left alone, and the writes then fail and say so.

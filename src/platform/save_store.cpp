@@ -527,11 +527,9 @@ void SaveStore::Read() {
     return;
   }
   std::string bytes;
-  // Only a regular file (or a link to one) is opened: opening a pipe would
+  // Only a regular file (or a link to one) is read: opening a pipe would
   // wait for a writer that never comes, and a device has no end.
-  std::error_code ec;
-  const bool regular = std::filesystem::is_regular_file(std::filesystem::status(path_, ec));
-  if (!regular || !engine::Files::ReadAll(path_, bytes)) {
+  if (!engine::Files::ReadStored(path_, bytes)) {
     engine::log::Error("Cannot read save file " + path_);
     file_unreadable_ = true;
     file_damaged_ = true;
@@ -621,6 +619,13 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
     const auto [pos, entry] = stretches[i];
     ReadEntry one;
     if (EntryReader::Whole(entry, one)) {
+      if (const Split s = SplitEntry(entry); s.piece[1] == "B" && s.piece[0] != "T" && s.piece[0] != "F") {
+        // Only "T" is true, and this file's writer writes nothing but "T"
+        // and "F": anything else is a damaged value, read as false and said.
+        file_damaged_ = true;
+        note_damaged("Save key \"" + Printable(s.key) + "\": \"" + Printable(s.piece[0]) +
+                         "\" is neither T nor F; read as false");
+      }
       put_whole(std::move(one.key), std::move(one.value));
       continue;
     }

@@ -226,6 +226,33 @@ void RecordWriter(const std::string& path) {
   g_writers.push_back(std::this_thread::get_id());
 }
 
+TEST_F(PrefsTest, APipeOrAFolderInTheFilesPlaceIsNotReadAndTheWritesSayTheyFailed) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a pipe", [this] { ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0); }},
+      {"a folder", [this] { fs::create_directories(path_ + "/x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path_);
+    c.make();
+    log_.clear();
+    Prefs::Load(path_);  // returns: nothing waits for a writer at the pipe
+    EXPECT_NE(log_.find("is not a regular file"), std::string::npos) << log_;
+    EXPECT_FALSE(fs::exists(path_ + ".damaged")) << "what is not ours to move stays";
+    EXPECT_FALSE(fs::is_regular_file(path_));
+    Prefs::SetInt("b", 2);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(Prefs::WriteFailed());
+    EXPECT_EQ(Prefs::GetInt("b"), 2) << "the change stays in memory";
+  }
+  fs::remove_all(path_);
+}
+
 }  // namespace
 
 TEST_F(PrefsTest, WithTheWriterChangesWaitForTheHandOverAndAreWrittenOnItsThreadNewestLast) {
@@ -322,6 +349,14 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsRenamedAsideBeforeTheNextWrite) {
        },
        false},
       {"a file that does not parse", [this] { Write("{\"version\": 1, \"val"); }, false},
+      // Opening the pipe would wait for a writer for ever.
+      {"a link to a pipe",
+       [this] {
+         fs::remove(dir_ + "/pipe");
+         ASSERT_EQ(::mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+         fs::create_symlink(dir_ + "/pipe", path_);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -328,4 +328,34 @@ TEST_F(SaveDamageTest, APipeInTheSaveFilesPlaceIsNotOpened) {
   EXPECT_EQ(Read(Path() + ".damaged"), "kept earlier");
 }
 
+// The writer stores a boolean as "T" or "F" only: any other value text is a
+// damaged value. It reads as false, and the file is said to be damaged and
+// kept beside, like any other damage.
+TEST_F(SaveDamageTest, ABooleanThatIsNeitherTNorFIsDamage) {
+  struct Case {
+    const char* value;
+    bool damaged, read;
+  };
+  const Case cases[] = {{"T", false, true}, {"F", false, false}, {"U", true, false},
+                        {"t", true, false}, {"", true, false},   {"TT", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("value \"") + c.value + "\"");
+    fs::remove(Path() + ".damaged");
+    const std::string file = Scrambled(std::string("A:1:I;MIV:") + c.value + ":B;B:2:I") + "[END]";
+    Write(file);
+    SaveStore s({.folder = dir});
+    s.Read();
+    bool b = !c.read;
+    EXPECT_EQ(s.GetBool("MIV", b), SaveGet::Found);
+    EXPECT_EQ(b, c.read);
+    EXPECT_EQ(s.file_damaged(), c.damaged);
+    EXPECT_EQ(fs::exists(Path() + ".damaged"), c.damaged);
+    if (c.damaged) { EXPECT_EQ(Read(Path() + ".damaged"), file); }
+    int32_t a = 0, n = 0;
+    EXPECT_EQ(s.GetInt("A", a), SaveGet::Found);
+    EXPECT_EQ(s.GetInt("B", n), SaveGet::Found);
+    EXPECT_EQ(a + n, 3) << "the entries around it read whole";
+  }
+}
+
 }  // namespace

@@ -250,7 +250,7 @@ engine::Task<std::shared_ptr<engine::Texture>> FileDownloader::DownloadTexture(s
 
 std::unique_ptr<engine::Texture> FileDownloader::DecodeImage(const std::string& path) {
   std::string bytes;
-  if (!engine::Files::ReadAll(path, bytes))
+  if (!engine::Files::ReadStored(path, bytes))
     throw std::runtime_error("the cached file " + Quoted(path) + " cannot be read");
   uint32_t width = 0, height = 0;
   const Header header = ImageHeaderSize(bytes, &width, &height);

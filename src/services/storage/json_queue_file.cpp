@@ -114,7 +114,7 @@ JsonQueueFile::Loaded JsonQueueFile::LoadFile(const std::string& path) {
     }
   };
   std::string text;
-  if (!engine::Files::ReadAll(path, text)) {
+  if (!engine::Files::ReadStored(path, text)) {
     fault("the event queue file cannot be read", 0);
     return out;
   }

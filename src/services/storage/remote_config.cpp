@@ -24,8 +24,9 @@ void RemoteConfig::Initialize() {
       SimpleStorage::Instance().Load<std::optional<std::map<std::string, Json>>>(SimpleStorageKey, std::nullopt);
   Values.reset();
   if (!stored) return;
-  Values.emplace();
-  for (const auto& [key, value] : *stored) (*Values)[key] = nlohmann::json(value);
+  std::map<std::string, nlohmann::json> values;
+  for (const auto& [key, value] : *stored) values[key] = nlohmann::json(value);
+  Values = std::move(values);
 }
 
 void RemoteConfig::SetCachedCopy(std::optional<std::map<std::string, nlohmann::json>> values) {

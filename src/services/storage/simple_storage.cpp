@@ -98,7 +98,7 @@ bool SimpleStorage::ReadText(const std::string& key, std::string* text) const {
     engine::log::Error("SimpleStorage: refusing the key \"" + key + "\" (it must be plain names joined by /)");
     return false;
   }
-  return engine::Files::ReadAll(path, *text);
+  return engine::Files::ReadStored(path, *text);
 }
 
 void SimpleStorage::WriteText(const std::string& key, const std::string& text) const {
