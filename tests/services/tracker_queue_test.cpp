@@ -185,6 +185,19 @@ TEST_F(TrackerQueueTest, AFailedSaveKeepsTheFileAndTheQueueInStep) {
   EXPECT_GE(left.size(), 10u);
 }
 
+// An event longer than a record of the binary file can be: it is dropped and
+// reported, and the events after it still reach the file.
+TEST_F(TrackerQueueTest, AnEventTooLongForTheFileIsDroppedAndTheLaterOnesAreSaved) {
+  CorvixAnalyticsTracker* t = Launch();
+  t->LogEvent("Before", std::nullopt);
+  t->LogEvent("Too_Long", EventParams{{"pad", std::string(BinaryQueue::MaxRecordSize, 'x')}});
+  t->LogEvent("After", std::nullopt);
+  const std::vector<std::string> want{"Before", "Analytics_SaveQueue_Exception", "After"};
+  EXPECT_EQ(Messages(t->events()), want);
+  rig_->Stop();
+  EXPECT_EQ(Messages(FileRecords()), want);
+}
+
 TEST_F(TrackerQueueTest, TheSameJsonSaveFailureTwiceIsReportedOnceAndLaterSaved) {
   // A file where the storage folder's subfolder should be: the JSON file cannot be written.
   std::filesystem::create_directories(dir_ + "/SimpleStorage");

@@ -307,6 +307,20 @@ void CorvixAnalyticsTracker::SetUserProperty(const std::string& key, const std::
 }
 
 void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
+  if (binary_mode_ && !memory_only_) {
+    // A record the binary file cannot hold would leave the file behind the
+    // queue for every later event: it is dropped (logged and reported).
+    const size_t size = Stat::Serialize(stat).size();
+    if (size > static_cast<size_t>(BinaryQueue::MaxRecordSize)) {
+      const std::string what = "the event \"" + stat.Message.substr(0, 64) + "\" takes " + std::to_string(size) +
+                               " bytes, more than an event queue record holds (" +
+                               std::to_string(BinaryQueue::MaxRecordSize) + "); it is dropped";
+      engine::log::Error("CorvixAnalytics: " + what);
+      ReportException("Analytics_SaveQueue_Exception", BinaryQueue::Error(what), "CorvixAnalyticsTracker.EnqueueStat");
+      if (!loopRunning && !events_.empty()) StartSendLoop(FirstSendDelayMs);
+      return;
+    }
+  }
   events_.push_back({std::move(stat)});
   const size_t at = events_.size() - 1;  // reports may join the tail while it is saved
   SaveLocalQueue([&] {
