@@ -3,13 +3,16 @@
 // the move from the JSON file into the binary one, and what the logs keep out.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
 #include "engine/device.h"
+#include "platform/save_writer.h"
 #include "services/storage/json_queue_file.h"
 #include "tracker_rig.h"
 
@@ -182,6 +185,19 @@ TEST_F(TrackerQueueTest, AFailedSaveKeepsTheFileAndTheQueueInStep) {
   EXPECT_GE(left.size(), 10u);
 }
 
+// An event longer than a record of the binary file can be: it is dropped and
+// reported, and the events after it still reach the file.
+TEST_F(TrackerQueueTest, AnEventTooLongForTheFileIsDroppedAndTheLaterOnesAreSaved) {
+  CorvixAnalyticsTracker* t = Launch();
+  t->LogEvent("Before", std::nullopt);
+  t->LogEvent("Too_Long", EventParams{{"pad", std::string(BinaryQueue::MaxRecordSize, 'x')}});
+  t->LogEvent("After", std::nullopt);
+  const std::vector<std::string> want{"Before", "Analytics_SaveQueue_Exception", "After"};
+  EXPECT_EQ(Messages(t->events()), want);
+  rig_->Stop();
+  EXPECT_EQ(Messages(FileRecords()), want);
+}
+
 TEST_F(TrackerQueueTest, TheSameJsonSaveFailureTwiceIsReportedOnceAndLaterSaved) {
   // A file where the storage folder's subfolder should be: the JSON file cannot be written.
   std::filesystem::create_directories(dir_ + "/SimpleStorage");
@@ -288,6 +304,54 @@ TEST_F(TrackerQueueTest, AFailedMoveKeepsTheJsonFileOnceAndReportsOnce) {
   rig_->Stop();
   EXPECT_FALSE(std::filesystem::exists(JsonPath()));
   EXPECT_EQ(FileRecords().size(), 3u);
+}
+
+// The move of a damaged JSON queue while the writer is still busy with an
+// earlier job (here: one that holds it) and an old-layout file is deleted:
+// the JSON file is set aside before the new binary file lands, so the damaged
+// one ends up kept beside and nothing is left under the moving name.
+TEST_F(TrackerQueueTest, AMoveBehindABusyWriterKeepsTheDamagedJsonFileBeside) {
+  {
+    BinaryQueue old(QueuePath());
+    old.Initialize();
+    old.Add("not a record of this layout");
+  }
+  Corvix::JsonQueueFile f;
+  f.Begin();
+  Stat s;
+  s.Message = "From_Json";
+  s.AppVersion = "1.0";
+  s.CreatedAt = "2024-05-07T10:20:30.1234567Z";
+  f.Append(s);
+  const std::string damaged = f.Finish(engine::Time::NowUtc()) + "{\"message\":";  // cut short after a record
+  std::filesystem::create_directories(std::filesystem::path(JsonPath()).parent_path());
+  std::ofstream(JsonPath(), std::ios::binary) << damaged;
+
+  rig_->Start();
+  engine::Prefs::SetInt(CorvixAnalyticsTracker::BinaryQueueVersionPrefsKey, 4);
+  platform::SaveWriter& writer = platform::SaveWriter::Shared();
+  writer.Start();
+  std::mutex mu;
+  std::condition_variable cv;
+  bool release = false;
+  writer.Post([&] {
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait(lock, [&] { return release; });
+  });
+  CorvixAnalyticsTracker* t = rig_->AddTracker({"http://127.0.0.1:9", "didovi-test", true, false, false});
+  EXPECT_EQ(Messages(t->events()), (std::vector<std::string>{"From_Json", "Analytics_LoadQueue_Exception"}));
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    release = true;
+  }
+  cv.notify_all();
+  rig_->Stop();
+  writer.Stop();
+  EXPECT_FALSE(std::filesystem::exists(JsonPath()));
+  EXPECT_FALSE(std::filesystem::exists(JsonPath() + ".moving"));
+  std::ifstream kept(JsonPath() + ".damaged", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  EXPECT_EQ(Messages(FileRecords()), (std::vector<std::string>{"From_Json", "Analytics_LoadQueue_Exception"}));
 }
 
 TEST_F(TrackerQueueTest, NoLogLineCarriesTheDeviceIdOrTheSessionCookie) {

@@ -463,7 +463,8 @@ void BinaryQueue::Initialize() {
   }
 }
 
-void BinaryQueue::Rewrite(const std::vector<std::string>& records, std::function<void(bool)> then) {
+void BinaryQueue::Rewrite(const std::vector<std::string>& records, std::function<void(bool)> then,
+                          std::function<void()> first) {
   Header next;
   std::deque<int32_t> lengths;
   auto image = std::make_shared<const std::string>(BuildImage(records, &next, &lengths));
@@ -472,7 +473,8 @@ void BinaryQueue::Rewrite(const std::vector<std::string>& records, std::function
   position_ = next.lastElementEnd;
   initialized_ = true;
   Post(
-      [image, then = std::move(then)](Sink& s) {
+      [image, then = std::move(then), first = std::move(first)](Sink& s) {
+        if (first) first();
         const bool ok = s.Replace(*image);
         if (then) then(ok);
         return ok;

@@ -132,9 +132,13 @@ class BinaryQueue {
   // for more than the queue holds throws Error and changes nothing.
   void Dequeue(int64_t count);
   // Puts exactly these records into a new file (temporary name, then rename)
-  // that takes the queue file's place; the queue is open on it. `then` runs
-  // on the writer after the rename, told whether it worked.
-  void Rewrite(const std::vector<std::string>& records, std::function<void(bool)> then = {});
+  // that takes the queue file's place; the queue is open on it. `first` runs
+  // on the writer just before the new file is written (in order with the
+  // queue's changes, which other jobs handed to the writer are not: a change
+  // may join a flush that was handed over before them); `then` runs on the
+  // writer after the rename, told whether it worked.
+  void Rewrite(const std::vector<std::string>& records, std::function<void(bool)> then = {},
+               std::function<void()> first = {});
   // Keeps the file as it is beside as "<name>.damaged" (replacing an older
   // one), then Rewrite(records).
   void ReplaceDamaged(const std::vector<std::string>& records);

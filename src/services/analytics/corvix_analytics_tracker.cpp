@@ -226,22 +226,30 @@ void CorvixAnalyticsTracker::MigrateToBinaryQueue() {
   platform::SaveWriter& writer = platform::SaveWriter::Shared();
   // Set by one writer job and read by a later one (the writer runs them in order).
   auto moved = std::make_shared<std::atomic<bool>>(resumed);
+  // The JSON file is set aside in the queue's own job, right before the new
+  // file is written: a job handed to the writer apart could run after it (a
+  // change of the queue, such as the removal of an old layout, may already
+  // wait there and take the new file along).
+  std::function<void()> set_aside;
   if (!resumed && stored.present) {
-    writer.Post([json, moving, moved] {
+    set_aside = [json, moving, moved] {
       if (engine::Files::Rename(json, moving))
         moved->store(true);
       else
         engine::log::Error("CorvixAnalytics: cannot set the JSON event queue aside: " + std::string(std::strerror(errno)));
-    });
+    };
   }
   try {
-    binary_queue_->Rewrite(EncodedQueue(), [json, moving, moved, damaged = stored.damaged](bool ok) {
-      if (!ok || !moved->load()) return;
-      if (damaged)
-        engine::Files::Rename(moving, json + ".damaged");
-      else
-        engine::Files::Delete(moving);
-    });
+    binary_queue_->Rewrite(
+        EncodedQueue(),
+        [json, moving, moved, damaged = stored.damaged](bool ok) {
+          if (!ok || !moved->load()) return;
+          if (damaged)
+            engine::Files::Rename(moving, json + ".damaged");
+          else
+            engine::Files::Delete(moving);
+        },
+        std::move(set_aside));
   } catch (const std::exception& e) {
     // The JSON file still holds every record: it goes back and stays the
     // queue's file for this run. The next launch tries again.
@@ -299,6 +307,20 @@ void CorvixAnalyticsTracker::SetUserProperty(const std::string& key, const std::
 }
 
 void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
+  if (binary_mode_ && !memory_only_) {
+    // A record the binary file cannot hold would leave the file behind the
+    // queue for every later event: it is dropped (logged and reported).
+    const size_t size = Stat::Serialize(stat).size();
+    if (size > static_cast<size_t>(BinaryQueue::MaxRecordSize)) {
+      const std::string what = "the event \"" + stat.Message.substr(0, 64) + "\" takes " + std::to_string(size) +
+                               " bytes, more than an event queue record holds (" +
+                               std::to_string(BinaryQueue::MaxRecordSize) + "); it is dropped";
+      engine::log::Error("CorvixAnalytics: " + what);
+      ReportException("Analytics_SaveQueue_Exception", BinaryQueue::Error(what), "CorvixAnalyticsTracker.EnqueueStat");
+      if (!loopRunning && !events_.empty()) StartSendLoop(FirstSendDelayMs);
+      return;
+    }
+  }
   events_.push_back({std::move(stat)});
   const size_t at = events_.size() - 1;  // reports may join the tail while it is saved
   SaveLocalQueue([&] {

@@ -9,6 +9,10 @@
 // file like events, and after a failed write the file is rewritten whole
 // from memory at the next change.
 //
+// An event whose binary record would be longer than the binary file takes
+// (BinaryQueue::MaxRecordSize) is dropped, logged and reported: kept, it
+// would leave the file behind the queue for every later event.
+//
 // Neither file is written on the caller's thread: every change is handed to
 // the ordered writer thread (platform/save_writer.h) as bytes, and quitting
 // waits for it. Kill promise: a kill loses at most the changes handed over in
