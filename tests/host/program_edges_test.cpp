@@ -148,12 +148,12 @@ TEST_F(ProgramEdges, AnAtlasOfTheWrongSizeStopsStartUpNamingTheFile) {
 TEST_F(ProgramEdges, EndlessOrHugeInputsAreRefusedWithAClearLine) {
   EXPECT_EQ(Run("--frames 5 --script /dev/zero --data-dir " + Quote((dir / "data").string())), 1);
   EXPECT_NE(Log().find("larger than"), std::string::npos) << Log();
-  // A save file that is an endless stream: refused, the game starts fresh
+  // A save file that is an endless stream: not read, the game starts fresh
   // and its save replaces the link with a real file.
   fs::create_directories(dir / "data2");
   fs::create_symlink("/dev/zero", dir / "data2" / "GameSaveData.txt");
   EXPECT_EQ(Run("--frames 5 --data-dir " + Quote((dir / "data2").string())), 0) << Log();
-  EXPECT_NE(Log().find("larger than"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("is not a regular file (a device); not read"), std::string::npos) << Log();
   EXPECT_TRUE(SaveWhole(dir / "data2"));
   // A bad line's long word is echoed cut short.
   std::ofstream(dir / "long.txt") << "0 " << std::string(5'000'000, 'w') << "\n";
