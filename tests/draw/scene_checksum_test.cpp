@@ -3,10 +3,11 @@
 // joins its sum, so timed animations count all along their course. The
 // scenes: the dialogs, the high-score list, the main menu with its HIGH SCORES
 // item, the paused settings, the tutorial's hand and arrows, an explanation
-// popup, a dragged block, clears (one row, two rows, special and locked
-// blocks), new and special blocks appearing, both game-over menus with the
-// countdown run out, empty hint and undo counters, an undone move, the
-// starting-difficulty screen and a burst of radial streaks.
+// popup, a dragged block, a touched locked block, clears (one row, two rows,
+// special and locked blocks), new and special blocks appearing, both
+// game-over menus with the countdown run out, empty hint and undo counters,
+// an undone move, the starting-difficulty screen and a burst of radial
+// streaks.
 //
 // Every scene is played through the game's own entry points (touches in
 // window pixels, the HUD's items, the screens' updates) from a fixed seed, so
@@ -191,6 +192,21 @@ const SceneCase kScenes[] = {
        EXPECT_TRUE(d.rig.grid().didovi[7][1].alive) << "the held block follows the finger";
      },
      10407342134575509197ull},
+    {"LockedBlockTouched",
+     [](DrawnRig& d) {
+       d.StartOnBoard([](FlowRig& r) {
+         r.Put(2, 0, ShapeType::_2x1, BlockColor::RED, BlockType::LOCKED);
+         r.Put(6, 0, ShapeType::_1x1, BlockColor::BLUE);
+       });
+       d.rig.TouchAt(FlowRig::CellCentre(2, 0));
+       d.Frames(2);  // the press finds the block locked: its outline pulses
+       int pulses = 0;
+       for (const MSParticle& m : d.rig.g().msp) pulses += m.type == MSPType::LOCK_OUTLINE && m.frame > 0;
+       EXPECT_GT(pulses, 0);
+       d.rig.Lift();
+       d.Frames(12);
+     },
+     7970487037303071069ull},
     {"RowClearMidAnimation",
      [](DrawnRig& d) {
        d.StartOnBoard(RowWithGap);
