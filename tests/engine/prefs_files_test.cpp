@@ -1,6 +1,8 @@
 // The preference store's file: typed values, atomic writes, damaged files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,6 +44,8 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndLoadWithTheirTypes) {
   Prefs::SetFloat("volume", 0.1f);
   Prefs::SetString("SessionEndTime", "2026-12-17T18:22:24.1234567Z");
   Prefs::SetString("odd", "quote \" and \xC3\xA9");
+  Prefs::SetInt("most", INT32_MAX);  // the ends of the range are values too
+  Prefs::SetInt("least", INT32_MIN);
   ASSERT_TRUE(Prefs::Save());
   Prefs::Load(dir_ + "/other.json");  // an empty store, bound elsewhere
   ASSERT_FALSE(Prefs::HasKey("SessionNumber"));
@@ -50,6 +54,8 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndLoadWithTheirTypes) {
   EXPECT_EQ(Prefs::GetFloat("volume"), 0.1f);
   EXPECT_EQ(Prefs::GetString("SessionEndTime"), "2026-12-17T18:22:24.1234567Z");
   EXPECT_EQ(Prefs::GetString("odd"), "quote \" and \xC3\xA9");
+  EXPECT_EQ(Prefs::GetInt("most"), INT32_MAX);
+  EXPECT_EQ(Prefs::GetInt("least"), INT32_MIN);
   // A key holds one type: asking for another gives the default.
   EXPECT_EQ(Prefs::GetString("SessionNumber", "none"), "none");
   EXPECT_EQ(Prefs::GetInt("volume", -1), -1);
@@ -194,6 +200,20 @@ TEST(Files, DataFolderFollowsXdgThenHome) {
   if (old_xdg) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
   Files::SetPersistentDataPath(dir + "/other");
   EXPECT_EQ(Files::PersistentDataPath(), dir + "/other");
+  std::filesystem::remove_all(dir);
+}
+
+// --data-dir given as a relative path to folders that do not exist yet.
+TEST(Files, ARelativeDataFolderIsMadeFolderByFolder) {
+  const std::string dir = MakeTempDir("relative");
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  errno = 0;  // as at start-up, before any call has failed
+  Files::SetPersistentDataPath("fresh/didovi");
+  EXPECT_TRUE(Files::PersistentDataUsable());
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/fresh/didovi"));
+  std::filesystem::current_path(cwd);
+  Files::SetPersistentDataPath(dir + "/other");
   std::filesystem::remove_all(dir);
 }
 

@@ -48,6 +48,15 @@ std::string WithJpegFrameSize(std::string jpeg, int width, int height) {
   return jpeg;
 }
 
+// The JPEG with an APP1 (Exif) segment right after its start that holds
+// `inner`, as a camera's picture holds its thumbnail.
+std::string WithExifHolding(const std::string& jpeg, const std::string& inner) {
+  const std::string payload = std::string("Exif\0\0", 6) + inner;
+  const size_t length = payload.size() + 2;
+  const char segment[4] = {'\xff', '\xe1', static_cast<char>(length >> 8), static_cast<char>(length & 255)};
+  return jpeg.substr(0, 2) + std::string(segment, 4) + payload + jpeg.substr(2);
+}
+
 // A downloader whose image decoding runs out of memory `failures` times.
 class OutOfMemoryDownloader : public FileDownloader {
  public:
@@ -114,6 +123,11 @@ class FileDownloaderTest : public ::testing::Test {
     // A 16 x 8 JPEG whose frame header says 16384 x 16384.
     server_.server.Get("/img/huge.jpg", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(WithJpegFrameSize(didovi::test::JpegBytes(16, 8, kRed, kBlue), 16384, 16384), "image/jpeg");
+    });
+    // A 16 x 8 JPEG whose Exif thumbnail claims 16384 x 16384.
+    server_.server.Get("/img/thumbnail.jpg", [](const httplib::Request&, httplib::Response& res) {
+      const std::string thumb = WithJpegFrameSize(didovi::test::JpegBytes(16, 8, kBlue, kRed), 16384, 16384);
+      res.set_content(WithExifHolding(didovi::test::JpegBytes(16, 8, kRed, kBlue), thumb), "image/jpeg");
     });
     // As many pixels as the budget allows, and a header that claims one row more.
     server_.server.Get("/img/budget.png", [](const httplib::Request&, httplib::Response& res) {
@@ -537,6 +551,7 @@ TEST_F(FileDownloaderTest, AnImageOverThePixelBudgetGivesNoTexture) {
       {"/img/budget.png", 2048},
       {"/img/over_budget.png", 0},
       {"/img/huge.jpg", 0},
+      {"/img/thumbnail.jpg", 16},  // the size is the image's own, not its thumbnail's
   };
   FileDownloader& d = FileDownloader::Instance();
   EXPECT_EQ(d.MaxImagePixels, 2048 * 1024);

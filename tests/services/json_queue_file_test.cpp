@@ -100,11 +100,13 @@ TEST_F(JsonQueueFileTest, AnEmptyQueueAndBadTextStillGiveAReadableFile) {
 }
 
 // A damaged file keeps every record that reads: a record whose braces are
-// whole costs only itself, a cut costs only what lies past it.
+// whole costs only itself, a cut costs only what lies past it. Braces and
+// quotes inside a text are text.
 TEST_F(JsonQueueFileTest, DamageCostsOnlyTheRecordsItHits) {
   JsonQueueFile f;
   f.Begin();
-  for (const char* m : {"A", "B", "C", "D"}) f.Append(Make(m, Corvix::Network::StatPayload{{"n", m}}));
+  for (const char* m : {"A", "B", "C", "D"})
+    f.Append(Make(m, Corvix::Network::StatPayload{{"n", std::string(m) + " }\"{]"}}));
   const std::string text = f.Finish(SavedAt());
   const auto record = [&](const char* m) { return text.find("{\"message\":\"" + std::string(m) + "\""); };
   const auto replace = [&](size_t at, size_t n, const std::string& with) {
