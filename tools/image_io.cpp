@@ -130,7 +130,9 @@ static void put_u16(std::vector<uint8_t>& b, uint16_t v) {
   b.push_back(uint8_t(v));
   b.push_back(uint8_t(v >> 8));
 }
-static void put_tag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+static void put_tag(std::vector<uint8_t>& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+}
 
 bool write_wav_mono16(const std::string& path, int sample_rate, const std::vector<float>& samples) {
   std::vector<uint8_t> b;
