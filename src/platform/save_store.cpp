@@ -551,6 +551,7 @@ void SaveStore::Read() {
 
 void SaveStore::ReadFromBytes(std::string_view bytes) {
   table_.clear();
+  set_order_.clear();
   file_unreadable_ = false;
   file_damaged_ = false;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // a byte-order mark from an editor
@@ -619,9 +620,11 @@ void SaveStore::ReadFromBytes(std::string_view bytes) {
     const auto [pos, entry] = stretches[i];
     ReadEntry one;
     if (EntryReader::Whole(entry, one)) {
-      if (const Split s = SplitEntry(entry); s.piece[1] == "B" && s.piece[0] != "T" && s.piece[0] != "F") {
-        // Only "T" is true, and this file's writer writes nothing but "T"
-        // and "F": anything else is a damaged value, read as false and said.
+      // Only "T" is true, and this file's writer writes nothing but "T" and
+      // "F": anything else is a damaged value, read as false and said. (A
+      // whole entry's value lies between its last two ':'.)
+      if (const bool* b = std::get_if<bool>(&one.value); b != nullptr && !*b && !entry.ends_with(":F:B")) {
+        const Split s = SplitEntry(entry);
         file_damaged_ = true;
         note_damaged("Save key \"" + Printable(s.key) + "\": \"" + Printable(s.piece[0]) +
                          "\" is neither T nor F; read as false");
@@ -728,12 +731,12 @@ SaveGet SaveStore::GetText(std::string_view key, std::string& out) const { retur
 template <typename T>
 void SaveStore::Set(std::string_view key, T value) {
   changed_ = true;
-  if (set_order_.find(key) == set_order_.end()) set_order_.emplace(std::string(key), next_set_++);
   auto it = table_.find(key);
   if (it != table_.end())
     it->second = std::move(value);
   else
-    table_.emplace(std::string(key), std::move(value));
+    it = table_.emplace(std::string(key), std::move(value)).first;
+  if (set_order_.try_emplace(&it->first, next_set_).second) ++next_set_;
 }
 
 void SaveStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
@@ -745,8 +748,8 @@ void SaveStore::SetText(std::string_view key, std::string_view value) { Set(key,
 void SaveStore::DeleteKey(std::string_view key) {
   auto it = table_.find(key);
   if (it == table_.end()) return;
+  set_order_.erase(&it->first);
   table_.erase(it);
-  if (auto o = set_order_.find(key); o != set_order_.end()) set_order_.erase(o);
   changed_ = true;
 }
 
@@ -757,7 +760,7 @@ std::string SaveStore::BuildFileBytes() const {
   order.reserve(table_.size());
   const uint64_t rest = next_set_;
   for (Item it = table_.begin(); it != table_.end(); ++it) {
-    auto o = set_order_.find(it->first);
+    auto o = set_order_.find(&it->first);
     order.emplace_back(o != set_order_.end() ? o->second : rest, it);
   }
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

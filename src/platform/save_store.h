@@ -61,6 +61,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace platform {
@@ -154,8 +155,10 @@ class SaveStore {
   std::string path_;
   std::map<std::string, SaveValue, std::less<>> table_;
   // Keys set since the last flush, with the number of their first set: the
-  // order the next flush writes them in.
-  std::map<std::string, uint64_t, std::less<>> set_order_;
+  // order the next flush writes them in. A key is known by the address of its
+  // string in the table (it stays put until its entry is erased, and every
+  // erase drops it here too), so a set costs one search of the table.
+  std::unordered_map<const std::string*, uint64_t> set_order_;
   uint64_t next_set_ = 0;
   bool changed_ = false;
   bool file_unreadable_ = false;
