@@ -124,16 +124,8 @@ Frames Record(const Recording& r) {
   frames(60);
   for (int m = 0; m < r.moves; ++m) {
     for (int wait = 0; wait < 10 * 60 && didovi::QGame::HINT_COL < 0; ++wait) frames(1);
-    const int from = didovi::QGame::ORIG_COL, to = didovi::QGame::HINT_COL, row = didovi::QGame::HINT_ROW;
-    if (to < 0) break;
-    const float y = (7 - row) * 69.0f;
-    push(SDL_MOUSEBUTTONDOWN, (from - 3.5f) * 69, y);
-    frames(3);
-    for (int i = 1; i <= 12; i++) {
-      push(SDL_MOUSEMOTION, (from - 3.5f + (to - from) * i / 12.0f) * 69, y);
-      frames(2);
-    }
-    push(SDL_MOUSEBUTTONUP, (to - 3.5f) * 69, y);
+    if (didovi::QGame::HINT_COL < 0) break;
+    didovi::test::DragHintedMove(push, frames, 0);
     frames(m + 1 < r.moves ? 150 : 8 * 60);
   }
   host->StopRecordingNow();

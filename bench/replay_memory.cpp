@@ -86,16 +86,7 @@ RunFigures PlayKeepOpenExport(const std::string& root) {
   if (didovi::QGame::HINT_COL < 0) return fail("the tutorial names no move");
   const float cam_y = g.camera->engine_camera->cam_offset_y;
   auto mouse = [&](Uint32 type, float gx, float gy) { didovi::test::PushGameMouse(type, gx, gy, 540, 960, cam_y); };
-  const int from = didovi::QGame::ORIG_COL, to = didovi::QGame::HINT_COL, row = didovi::QGame::HINT_ROW;
-  const float y = (7 - row) * 69.0f;
-  mouse(SDL_MOUSEBUTTONDOWN, (from - 3.5f) * 69, y);
-  frames(3);
-  for (int i = 1; i <= 12; i++) {
-    mouse(SDL_MOUSEMOTION, (from - 3.5f + (to - from) * i / 12.0f) * 69, y);
-    frames(2);
-  }
-  frames(10);
-  mouse(SDL_MOUSEBUTTONUP, (to - 3.5f) * 69, y);
+  didovi::test::DragHintedMove(mouse, frames, 10);
   for (int i = 0; i < 900 && !host->CanShareGIF(); ++i) frames(1);
   if (!host->CanShareGIF()) return fail("no clip was kept");
   // The save-replay screen, as the settings' SAVE REPLAY opens it, and its

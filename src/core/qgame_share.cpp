@@ -4,13 +4,13 @@
 // shared as "quillor_ss.png" (written into the data folder) with a message.
 // The replay screen shares either the caption, the platform text and the
 // hosted address as text, or the exported GIF with the caption.
-#include <png.h>
 
 #include <string>
 
 #include "core/qgame.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/png_file.h"
 #include "host/engine_manager.h"
 #include "platform/mobile_services.h"
 
@@ -26,18 +26,7 @@ void QGame::ShareScreenshotAndMessage(const std::string& message, const std::str
     engine::log::Warning("Share: there is no screenshot to share");
     return;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(ss_tex->width);
-  image.height = static_cast<png_uint_32>(ss_tex->height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  std::string bytes;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, ss_tex->pixels.data(), 0, nullptr)) {
-    bytes.resize(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, ss_tex->pixels.data(), 0, nullptr)) bytes.clear();
-  }
-  png_image_free(&image);
+  const std::string bytes = engine::EncodePng(ss_tex->pixels.data(), ss_tex->width, ss_tex->height);
   const std::string path = engine::Files::Join(engine::Files::PersistentDataPath(), "quillor_ss.png");
   if (bytes.empty() || !engine::Files::WriteAtomic(path, bytes)) {
     engine::log::Error("Share: the screenshot could not be written to " + path);

@@ -266,14 +266,7 @@ TEST_F(EngineTest, PngLoadsAsRgbaTopRowFirst) {
 // header and the decode is refused as it is then.
 TEST_F(EngineTest, PngDecodedAheadGivesTheSamePixelsAndTheSameRefusals) {
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 128};
-  auto write = [&](const std::string& p, int w, int h) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(w);
-    img.height = static_cast<png_uint_32>(h);
-    img.format = PNG_FORMAT_RGBA;
-    ASSERT_TRUE(png_image_write_to_file(&img, p.c_str(), 0, rgba.data(), 0, nullptr));
-  };
+  auto write = [&](const std::string& p, int w, int h) { ASSERT_TRUE(WriteRgbaPng(p, w, h, rgba)); };
   const std::string p = dir_ + "/ahead.png";
   write(p, 1, 2);
   auto tex = Texture::OpenPng(p);

@@ -217,16 +217,7 @@ TEST_F(ReplayWindow, TheReplayScreenExportsTheMoveAndSaysWhenTheFileOrTheGallery
       << "the tutorial names its move";
   Frames(10);
   camera_y_ = g.camera->engine_camera->cam_offset_y;
-  const int from = QGame::ORIG_COL, to = QGame::HINT_COL, row = QGame::HINT_ROW;
-  const float y = (7 - row) * 69.0f;
-  Mouse(SDL_MOUSEBUTTONDOWN, (from - 3.5f) * 69, y);
-  Frames(3);
-  for (int i = 1; i <= 12; i++) {
-    Mouse(SDL_MOUSEMOTION, (from - 3.5f + (to - from) * i / 12.0f) * 69, y);
-    Frames(2);
-  }
-  Frames(10);
-  Mouse(SDL_MOUSEBUTTONUP, (to - 3.5f) * 69, y);
+  test::DragHintedMove([&](Uint32 type, float gx, float gy) { Mouse(type, gx, gy); }, [&](int n) { Frames(n); }, 10);
   // The board falls, clears and spawns; 1.25 s of quiet later the clip is kept.
   ASSERT_TRUE(Until([&] { return host->CanShareGIF(); })) << "the move's clip is kept";
 

@@ -3,12 +3,13 @@
 // half is another, so a decoder that flips rows or swaps channels shows it.
 #pragma once
 #include <jpeglib.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "engine/png_file.h"
 
 namespace didovi::test {
 
@@ -31,17 +32,7 @@ inline std::vector<uint8_t> TwoBandPixels(int w, int h, Rgb top, Rgb bottom, int
 
 inline std::string PngBytes(int w, int h, Rgb top, Rgb bottom) {
   const std::vector<uint8_t> px = TwoBandPixels(w, h, top, bottom, 4);
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(w);
-  img.height = static_cast<png_uint_32>(h);
-  img.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr)) return {};
-  std::string out(size, '\0');
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, nullptr)) return {};
-  out.resize(size);
-  return out;
+  return engine::EncodePng(px.data(), w, h);
 }
 
 inline std::string JpegBytes(int w, int h, Rgb top, Rgb bottom) {

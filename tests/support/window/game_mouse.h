@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/qgame.h"
 #include "host/engine_camera.h"
 
 namespace didovi::test {
@@ -29,6 +30,25 @@ inline bool PushGameMouse(Uint32 type, float gx, float gy, int width, int height
     e.button.y = y;
   }
   return SDL_PushEvent(&e) == 1;
+}
+
+// The move the tutorial or the hint names (QGame::ORIG_COL to HINT_COL on
+// HINT_ROW, 69 game units a cell), dragged as a player does: press, three
+// frames, twelve steps of two frames each, `hold` frames, release.
+// `push(type, gx, gy)` sends one mouse event at a game point; `frames(n)`
+// runs n frames.
+template <typename Push, typename Frames>
+void DragHintedMove(Push&& push, Frames&& frames, int hold) {
+  const int from = QGame::ORIG_COL, to = QGame::HINT_COL, row = QGame::HINT_ROW;
+  const float y = (7 - row) * 69.0f;
+  push(SDL_MOUSEBUTTONDOWN, (from - 3.5f) * 69, y);
+  frames(3);
+  for (int i = 1; i <= 12; i++) {
+    push(SDL_MOUSEMOTION, (from - 3.5f + (to - from) * i / 12.0f) * 69, y);
+    frames(2);
+  }
+  frames(hold);
+  push(SDL_MOUSEBUTTONUP, (to - 3.5f) * 69, y);
 }
 
 }  // namespace didovi::test
