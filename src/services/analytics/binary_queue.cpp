@@ -487,11 +487,7 @@ void BinaryQueue::ReplaceDamaged(const std::vector<std::string>& records) {
   Post(
       [](Sink& s) {
         s.file.Close();
-        const std::string kept = s.path + DamagedSuffix;
-        if (engine::Files::Rename(s.path, kept))
-          engine::log::Warning("The damaged event queue file is kept as " + kept);
-        else
-          engine::log::Error("Cannot keep the damaged event queue file as " + kept + ": " + std::strerror(errno));
+        engine::Files::SetAside(s.path, DamagedSuffix);
         return false;  // the new file follows
       },
       Header{});

@@ -109,10 +109,7 @@ void CorvixAnalyticsTracker::LoadJsonQueue() {
   engine::log::Warning("CorvixAnalytics: the JSON event queue file is damaged (" + stored.what + "); keeping its " +
                        std::to_string(events_.size()) + " readable records, " + std::to_string(stored.lost) +
                        " lost; the damaged file is kept as " + path + ".damaged");
-  platform::SaveWriter::Shared().Post([path] {
-    if (!engine::Files::Rename(path, path + ".damaged"))
-      engine::log::Error("CorvixAnalytics: cannot keep the damaged JSON event queue file: " + std::string(std::strerror(errno)));
-  });
+  platform::SaveWriter::Shared().Post([path] { engine::Files::SetAside(path); });
   ReportException("Analytics_LoadQueue_Exception", StorageError(stored.what), "CorvixAnalyticsTracker.LoadJsonQueue",
                   stored.lost);
   SaveLocalQueue([&] { SaveJsonQueue(); });
@@ -307,10 +304,12 @@ void CorvixAnalyticsTracker::SetUserProperty(const std::string& key, const std::
 }
 
 void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
+  std::vector<uint8_t> record;  // the binary file's bytes of the record, made once
   if (binary_mode_ && !memory_only_) {
     // A record the binary file cannot hold would leave the file behind the
     // queue for every later event: it is dropped (logged and reported).
-    const size_t size = Stat::Serialize(stat).size();
+    record = Stat::Serialize(stat);
+    const size_t size = record.size();
     if (size > static_cast<size_t>(BinaryQueue::MaxRecordSize)) {
       const std::string what = "the event \"" + stat.Message.substr(0, 64) + "\" takes " + std::to_string(size) +
                                " bytes, more than an event queue record holds (" +
@@ -324,9 +323,8 @@ void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
   events_.push_back({std::move(stat)});
   const size_t at = events_.size() - 1;  // reports may join the tail while it is saved
   SaveLocalQueue([&] {
-    if (memory_only_) return;
     if (binary_mode_) {
-      AddToBinaryFile(at);
+      AddToBinaryFile(at, &record);
     } else {
       SaveJsonQueue();
     }
@@ -336,13 +334,14 @@ void CorvixAnalyticsTracker::EnqueueStat(Stat stat) {
 
 template <class F>
 void CorvixAnalyticsTracker::SaveLocalQueue(F&& action) {
+  if (memory_only_) return;  // no file this run: the queue lives in memory
   const auto start = std::chrono::steady_clock::now();
   try {
     action();
   } catch (const std::exception& e) {
     ReportException("Analytics_SaveQueue_Exception", e, "CorvixAnalyticsTracker.SaveLocalQueue");
     // The file is behind the queue: it is rewritten whole (or at the next change).
-    if (binary_mode_ && !memory_only_) RepairBinaryFile();
+    if (binary_mode_) RepairBinaryFile();
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   DebugLog("Saving " + std::to_string(events_.size()) + " event queue took " + Milliseconds(ms) + " ms");
@@ -354,13 +353,14 @@ void CorvixAnalyticsTracker::SaveLocalQueue(F&& action) {
 
 // Appends a record that has just joined the queue (the file then holds every
 // record before it; if it does not, it is rewritten whole).
-void CorvixAnalyticsTracker::AddToBinaryFile(size_t index) {
+void CorvixAnalyticsTracker::AddToBinaryFile(size_t index, const std::vector<uint8_t>* bytes) {
   if (!binary_queue_->initialized() || binary_queue_->Count() != static_cast<int64_t>(index)) {
     RewriteBinaryFile();
     return;
   }
-  const std::vector<uint8_t> bytes = Stat::Serialize(events_[index].stat);
-  binary_queue_->Add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::vector<uint8_t> made;
+  if (bytes == nullptr) bytes = &(made = Stat::Serialize(events_[index].stat));
+  binary_queue_->Add(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 void CorvixAnalyticsTracker::SaveJsonQueue() {
@@ -384,7 +384,6 @@ void CorvixAnalyticsTracker::DropFromFile(size_t n) {
                        binary_queue_->Count() == static_cast<int64_t>(events_.size());
   events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
   SaveLocalQueue([&] {
-    if (memory_only_) return;
     if (!binary_mode_) {
       SaveJsonQueue();
     } else if (in_step) {
@@ -427,7 +426,6 @@ bool CorvixAnalyticsTracker::HandleRefusal(size_t n, const std::string& error) {
   } else {
     events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(*named));
     SaveLocalQueue([&] {
-      if (memory_only_) return;
       if (binary_mode_)
         RewriteBinaryFile();
       else

@@ -163,7 +163,8 @@ class CorvixAnalyticsTracker : public AnalyticsTracker {
   template <class F>
   void SaveLocalQueue(F&& action);
   void SaveJsonQueue();
-  void AddToBinaryFile(size_t index);
+  // `bytes`: the record's bytes when the caller made them already.
+  void AddToBinaryFile(size_t index, const std::vector<uint8_t>* bytes = nullptr);
   void DropFromFile(size_t n);
   bool HandleRefusal(size_t n, const std::string& error);
   void StartSendLoop(int delayMs);

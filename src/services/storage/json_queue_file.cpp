@@ -175,10 +175,4 @@ std::optional<std::vector<Network::Stat>> JsonQueueFile::Load() {
   return std::move(l.records);
 }
 
-void JsonQueueFile::Delete() {
-  const std::string path = Path();
-  SimpleStorage::PostDelete(path);
-  if (std::string failure = SimpleStorage::TakeWriteFailure(path); !failure.empty()) throw StorageError(failure);
-}
-
 }  // namespace Corvix

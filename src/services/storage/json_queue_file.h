@@ -67,9 +67,6 @@ class JsonQueueFile {
   // binary queue file.
   static std::string Path();
   static std::string MovingPath();
-  // Removes the file, after every write handed over before (StorageError on
-  // a failure seen at once).
-  static void Delete();
 
  private:
   std::string text_;
