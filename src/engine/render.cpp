@@ -28,10 +28,20 @@ Texture::~Texture() {
 }
 
 namespace {
+// The line for a picture whose header gives more than `max_pixels` pixels
+// (none when `max_pixels` is negative); empty when it is within them.
+std::string OverPixels(uint64_t width, uint64_t height, int64_t max_pixels) {
+  if (max_pixels < 0 || width * height <= static_cast<uint64_t>(max_pixels)) return {};
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " +
+         std::to_string(max_pixels) + " pixels; no texture is made";
+}
+
 // Opens a PNG file (or its bytes, already read, which must outlive the
 // decoding) and reads its header; false with the reason in `why` when it is
-// no usable PNG. Logs nothing, so a worker thread may call it.
-bool BeginPng(const std::string& path, png_image& image, std::string& why, const std::string* bytes = nullptr) {
+// no usable PNG or larger than `max_pixels` (see OverPixels). Logs nothing,
+// so a worker thread may call it.
+bool BeginPng(const std::string& path, png_image& image, std::string& why, const std::string* bytes = nullptr,
+              int64_t max_pixels = -1) {
   image = png_image{};
   image.version = PNG_IMAGE_VERSION;
   const int begun = bytes ? png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())
@@ -43,6 +53,11 @@ bool BeginPng(const std::string& path, png_image& image, std::string& why, const
   image.format = PNG_FORMAT_RGBA;
   if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
     why = "texture: " + path + " has an unusable size";
+    png_image_free(&image);
+    return false;
+  }
+  if (std::string over = OverPixels(image.width, image.height, max_pixels); !over.empty()) {
+    why = "texture: " + path + ": " + over;
     png_image_free(&image);
     return false;
   }
@@ -90,10 +105,10 @@ std::unique_ptr<Texture> NewPngTexture(const std::string& path, const png_image&
 }
 
 // A decoded PNG texture from the file, or from its bytes when already read.
-std::unique_ptr<Texture> DecodePngTexture(const std::string& path, const std::string* bytes) {
+std::unique_ptr<Texture> DecodePngTexture(const std::string& path, const std::string* bytes, int64_t max_pixels = -1) {
   png_image image;
   std::string why;
-  if (!BeginPng(path, image, why, bytes)) {
+  if (!BeginPng(path, image, why, bytes, max_pixels)) {
     log::Error(why);
     return nullptr;
   }
@@ -192,7 +207,7 @@ void JpegQuiet(j_common_ptr) {}  // warnings are counted in num_warnings instead
 // The RGBA pixels of a JPEG in memory; false with the reason in r.message.
 // Only libjpeg's C frames lie between the setjmp and the jump back.
 bool DecodeJpeg(JpegReader& r, const unsigned char* data, size_t size, std::vector<uint8_t>& pixels, int& width,
-                int& height) {
+                int& height, int64_t max_pixels) {
   r.cinfo.err = jpeg_std_error(&r.mgr);
   r.mgr.error_exit = JpegErrorExit;
   r.mgr.output_message = JpegQuiet;
@@ -207,6 +222,11 @@ bool DecodeJpeg(JpegReader& r, const unsigned char* data, size_t size, std::vect
   if (r.cinfo.image_width == 0 || r.cinfo.image_height == 0 || r.cinfo.image_width > 16384 ||
       r.cinfo.image_height > 16384) {
     std::snprintf(r.message, sizeof r.message, "unusable size");
+    jpeg_destroy_decompress(&r.cinfo);
+    return false;
+  }
+  if (std::string over = OverPixels(r.cinfo.image_width, r.cinfo.image_height, max_pixels); !over.empty()) {
+    std::snprintf(r.message, sizeof r.message, "%s", over.c_str());
     jpeg_destroy_decompress(&r.cinfo);
     return false;
   }
@@ -232,10 +252,14 @@ std::unique_ptr<Texture> Texture::LoadImage(const std::string& path) {
     log::Error("texture: cannot read " + path);
     return nullptr;
   }
+  return DecodeImage(bytes, path);
+}
+
+std::unique_ptr<Texture> Texture::DecodeImage(const std::string& bytes, const std::string& path, int64_t max_pixels) {
   static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   static const unsigned char kJpeg[3] = {0xff, 0xd8, 0xff};
   if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
-    return DecodePngTexture(path, &bytes);  // the bytes read above, not the file again
+    return DecodePngTexture(path, &bytes, max_pixels);  // the bytes read, not the file again
   if (bytes.size() < sizeof kJpeg || std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) != 0) {
     log::Error("texture: " + path + " is neither a PNG nor a JPEG image");
     return nullptr;
@@ -243,7 +267,7 @@ std::unique_ptr<Texture> Texture::LoadImage(const std::string& path) {
   auto tex = std::make_unique<Texture>();
   auto reader = std::make_unique<JpegReader>();
   if (!DecodeJpeg(*reader, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), tex->pixels,
-                  tex->width, tex->height)) {
+                  tex->width, tex->height, max_pixels)) {
     log::Error("texture: cannot decode " + path + ": " + reader->message);
     return nullptr;
   }

@@ -49,6 +49,11 @@ class Texture {
   // Decodes a PNG or a JPEG file, told apart by its first bytes (not by its
   // name); nullptr (and a log line) when it is neither or cannot be decoded.
   static std::unique_ptr<Texture> LoadImage(const std::string& path);
+  // LoadImage of a file's bytes already read (`path` names it in log lines);
+  // a picture whose header gives more than `max_pixels` pixels (when not
+  // negative) is refused, with a line, before its pixels are made.
+  static std::unique_ptr<Texture> DecodeImage(const std::string& bytes, const std::string& path,
+                                              int64_t max_pixels = -1);
   // Reads a PNG file's header only (nullptr and a log line when it is no
   // PNG); the pixels are decoded by the first EnsurePixels, which the
   // backends call before they use them. A run that never shows the texture

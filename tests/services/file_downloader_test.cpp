@@ -129,15 +129,12 @@ class FileDownloaderTest : public ::testing::Test {
       const std::string thumb = WithJpegFrameSize(didovi::test::JpegBytes(16, 8, kBlue, kRed), 16384, 16384);
       res.set_content(WithExifHolding(didovi::test::JpegBytes(16, 8, kRed, kBlue), thumb), "image/jpeg");
     });
-    // As many pixels as the budget allows, and a header that claims one row more.
+    // As many pixels as the budget allows, and one row more.
     server_.server.Get("/img/budget.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(didovi::test::PngBytes(2048, 1024, kRed, kBlue), "image/png");
     });
     server_.server.Get("/img/over_budget.png", [](const httplib::Request&, httplib::Response& res) {
-      std::string png = didovi::test::PngBytes(16, 8, kRed, kBlue);
-      const unsigned char size[8] = {0, 0, 8, 0, 0, 0, 4, 1};  // 2048 x 1025 in the IHDR
-      png.replace(16, 8, reinterpret_cast<const char*>(size), 8);
-      res.set_content(png, "image/png");
+      res.set_content(didovi::test::PngBytes(2048, 1025, kRed, kBlue), "image/png");
     });
     ASSERT_TRUE(server_.Start());
   }

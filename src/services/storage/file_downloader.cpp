@@ -46,49 +46,6 @@ std::string DigestDigits(const std::string& text) {
   return out;
 }
 
-uint32_t BigEndian(const unsigned char* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
-  return v;
-}
-
-enum class Header { NotAnImage, NoSize, Size };
-
-// The width and height an image file's header gives, read without decoding
-// it: a PNG's IHDR, a JPEG's frame header (SOF0 to SOF15).
-Header ImageHeaderSize(const std::string& bytes, uint32_t* width, uint32_t* height) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  static const unsigned char kPng[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  if (n >= 8 && std::equal(kPng, kPng + 8, b)) {
-    if (n < 24 || !std::equal(kPng + 8, kPng + 16, b + 8)) return Header::NoSize;
-    *width = BigEndian(b + 16, 4);
-    *height = BigEndian(b + 20, 4);
-    return Header::Size;
-  }
-  if (n < 3 || b[0] != 0xff || b[1] != 0xd8 || b[2] != 0xff) return Header::NotAnImage;
-  size_t i = 2;
-  for (;;) {
-    // A marker: any bytes before it are skipped, as the decoder does, and so
-    // are its 0xff fill bytes and stuffed zeros.
-    while (i < n && b[i] != 0xff) ++i;
-    while (i < n && b[i] == 0xff) ++i;
-    if (i >= n) return Header::NoSize;
-    const unsigned char marker = b[i++];
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;  // no segment
-    if (marker == 0xd9 || marker == 0xda || i + 2 > n) return Header::NoSize;  // image data before any frame header
-    const size_t length = BigEndian(b + i, 2);
-    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-    if (frame) {
-      if (length < 7 || i + 7 > n) return Header::NoSize;
-      *height = BigEndian(b + i + 3, 2);
-      *width = BigEndian(b + i + 5, 2);
-      return Header::Size;
-    }
-    if (length < 2) return Header::NoSize;
-    i += length;
-  }
-}
 }  // namespace
 
 FileDownloader& FileDownloader::Instance() {
@@ -252,20 +209,9 @@ std::unique_ptr<engine::Texture> FileDownloader::DecodeImage(const std::string& 
   std::string bytes;
   if (!engine::Files::ReadStored(path, bytes))
     throw std::runtime_error("the cached file " + Quoted(path) + " cannot be read");
-  uint32_t width = 0, height = 0;
-  const Header header = ImageHeaderSize(bytes, &width, &height);
-  if (header == Header::NoSize) {
-    engine::log::Warning("File downloader: the image " + Quoted(path) + " gives no size; no texture is made");
-    return nullptr;
-  }
-  if (header == Header::Size &&
-      static_cast<uint64_t>(width) * height > static_cast<uint64_t>(std::max<int64_t>(MaxImagePixels, 0))) {
-    engine::log::Warning("File downloader: the image " + Quoted(path) + " of " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels is larger than " + std::to_string(MaxImagePixels) +
-                         " pixels; no texture is made");
-    return nullptr;
-  }
-  return engine::Texture::LoadImage(path);  // PNG or JPEG; none (logged) for anything else
+  // PNG or JPEG, held to the pixel budget by its header before anything is
+  // decoded; none (logged) for anything else.
+  return engine::Texture::DecodeImage(bytes, path, std::max<int64_t>(MaxImagePixels, 0));
 }
 
 engine::Task<std::optional<Sprite>> FileDownloader::DownloadSprite(std::string url, ProgressCallback progress) {
