@@ -188,11 +188,7 @@ bool QGame::MouseSelectUpdate() {
 void QGame::DebugKeysUpdate() {
   using engine::Input;
   using engine::Key;
-  if (Input::GetKeyDown(Key::C)) {  // the next built-in palette
-    cp_prev = cp_active;
-    cp_anim = 1;
-    cp_active = (cp_active + 1) % 6;
-  }
+  if (Input::GetKeyDown(Key::C)) StartColorAnim((cp_active + 1) % 6);  // the next built-in palette
   if (Input::GetKeyDown(Key::G)) {  // drop now
     grid->MaybeShatter();
     grid->ClearHighlight(false);
