@@ -2,24 +2,13 @@
 #include "engine/file_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
-
-namespace {
-// The system's reason in a failed write's log: what follows the last ": " of
-// its first error line ("files: cannot write /d/prefs.json: Is a directory").
-std::string CauseOf(const std::vector<log::Capture::Line>& lines) {
-  for (const log::Capture::Line& l : lines) {
-    if (l.level != log::Level::Error) continue;
-    const size_t colon = l.text.rfind(": ");
-    return colon == std::string::npos ? l.text : l.text.substr(colon + 2);
-  }
-  return "unknown reason";
-}
-}  // namespace
 
 FileWriter::~FileWriter() { Stop(); }
 
@@ -112,14 +101,9 @@ void FileWriter::ResetFailures() {
 }
 
 bool FileWriter::WriteNow(const Job& job) {
-  bool ok = false;
-  std::vector<log::Capture::Line> lines;  // the write's own log lines, passed on below when they are news
-  {
-    log::Capture capture;
-    ok = Files::WriteAtomic(job.path, job.bytes);
-    lines = capture.lines();
-  }
-  const std::string cause = ok ? std::string() : CauseOf(lines);
+  std::string line;  // the failure's own line, passed on below when it is news
+  const bool ok = Files::WriteAtomic(job.path, job.bytes, &line);
+  const std::string cause = ok ? std::string() : std::strerror(errno);
   bool report = true;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -133,8 +117,10 @@ bool FileWriter::WriteNow(const Job& job) {
     }
   }
   if (!report) return false;
-  for (const log::Capture::Line& l : lines) log::Write(l.level, l.text);
-  if (!ok) Failed(job.path, cause);
+  if (!ok) {
+    log::Error(line);
+    Failed(job.path, cause);
+  }
   return ok;
 }
 

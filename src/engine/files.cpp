@@ -166,6 +166,13 @@ bool Files::ReadStored(const std::string& path, std::string& out, size_t limit) 
     errno = err;
     return false;
   }
+  if (static_cast<uint64_t>(st.st_size) > limit) {  // refused unread (the read below still holds it to the limit)
+    ::close(fd);
+    log::Error("files: " + path + " is larger than " + std::to_string(limit) + " bytes; not read");
+    errno = EFBIG;
+    return false;
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return ReadOpenFile(fd, path, out, limit);
@@ -173,40 +180,36 @@ bool Files::ReadStored(const std::string& path, std::string& out, size_t limit) 
 
 void Files::ObserveWrites(WriteObserver observer) { g_write_observer.store(observer); }
 
-bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
+bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string* failure) {
   if (WriteObserver observer = g_write_observer.load()) observer(path);
-  const std::string dir = Dir(path);
-  if (SpecialFileAt(path)) {
-    const int err = errno;
-    log::Error("files: cannot write " + path + ": " + std::strerror(err) + " (not a regular file, left as it is)");
+  // One line says why, with the system's reason `err` (left in errno).
+  const auto fail = [failure](const std::string& line, int err, const char* after = "") {
+    const std::string text = line + ": " + std::strerror(err) + after;
+    if (failure)
+      *failure = text;
+    else
+      log::Error(text);
     errno = err;
     return false;
-  }
-  if (!MakeDirs(dir)) {
-    log::Error("files: cannot create " + dir + ": " + std::strerror(errno));
-    return false;
-  }
+  };
+  const std::string dir = Dir(path);
+  if (SpecialFileAt(path)) return fail("files: cannot write " + path, errno, " (not a regular file, left as it is)");
+  if (!MakeDirs(dir)) return fail("files: cannot create " + dir, errno);
   // Unique per process and per write, so two writers never share a temp file.
   static std::atomic<unsigned> counter{0};
   std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log::Error("files: cannot write " + tmp + ": " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return fail("files: cannot write " + tmp, errno);
   bool ok = WriteFully(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   const int err = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    log::Error("files: cannot write " + path + ": " + std::strerror(ok ? errno : err));
+    const int cause = ok ? errno : err;
     ::unlink(tmp.c_str());
-    return false;
+    return fail("files: cannot write " + path, cause);
   }
-  if (!SyncFolder(dir)) {
-    // The new file is in place, but a power cut could still undo the rename.
-    log::Error("files: cannot sync the folder " + dir + " after writing " + path + ": " + std::strerror(errno));
-    return false;
-  }
+  // The new file is in place, but a power cut could still undo the rename.
+  if (!SyncFolder(dir)) return fail("files: cannot sync the folder " + dir + " after writing " + path, errno);
   return true;
 }
 

@@ -41,8 +41,10 @@ class Files {
   // line and errno set (opening a pipe would wait for a writer that never
   // comes; a device has no end). A missing file fails without a line.
   static bool ReadStored(const std::string& path, std::string& out, size_t limit = kMaxReadBytes);
-  // False (logged) when any step failed, the folder's sync included.
-  static bool WriteAtomic(const std::string& path, std::string_view bytes);
+  // False (logged) when any step failed, the folder's sync included. With
+  // `failure` given, the failure's line goes there instead of the log (for a
+  // writer that reports a repeated failure once); errno holds its cause.
+  static bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* failure = nullptr);
   // For tests: `observer` is called with the path at the start of every
   // WriteAtomic, on the thread that writes (nullptr: none).
   using WriteObserver = void (*)(const std::string& path);

@@ -7,14 +7,9 @@ namespace engine::log {
 namespace {
 std::mutex g_mutex;
 Hook g_hook;
-thread_local Capture* t_capture = nullptr;
 }  // namespace
 
 void Write(Level level, std::string_view message) {
-  if (t_capture != nullptr) {
-    t_capture->lines_.push_back({level, std::string(message)});
-    return;
-  }
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_hook) {
     g_hook(level, message);
@@ -39,9 +34,6 @@ std::string Printable(std::string_view s, size_t max) {
 void Info(std::string_view m) { Write(Level::Info, m); }
 void Warning(std::string_view m) { Write(Level::Warning, m); }
 void Error(std::string_view m) { Write(Level::Error, m); }
-
-Capture::Capture() : outer_(t_capture) { t_capture = this; }
-Capture::~Capture() { t_capture = outer_; }
 
 void SetHook(Hook hook) {
   std::lock_guard<std::mutex> lock(g_mutex);

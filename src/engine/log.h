@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine::log {
 
@@ -28,27 +27,5 @@ std::string Printable(std::string_view s, size_t max = 40);
 using Hook = std::function<void(Level, std::string_view)>;
 // Sets (or with an empty function, clears) the capture hook.
 void SetHook(Hook hook);
-
-// Keeps the lines that this thread writes while it lives, instead of writing
-// them, so that a caller can decide what of a step's log to pass on (a
-// writer that reports a repeated failure once). Captures nest: the innermost
-// keeps the lines. The lines are dropped with it unless the caller writes them.
-class Capture {
- public:
-  struct Line {
-    Level level;
-    std::string text;
-  };
-  Capture();
-  ~Capture();
-  Capture(const Capture&) = delete;
-  Capture& operator=(const Capture&) = delete;
-  const std::vector<Line>& lines() const { return lines_; }
-
- private:
-  friend void Write(Level, std::string_view);
-  std::vector<Line> lines_;
-  Capture* outer_;
-};
 
 }  // namespace engine::log
