@@ -18,6 +18,7 @@ PACKAGES=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libgif-dev libimagequant-dev libssl-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
+  libcurl4 libssl3  # not linked: the game opens libcurl.so.4 and libcrypto.so.3 itself when it needs them
   xvfb xauth clang libclang-rt-14-dev
 )
 

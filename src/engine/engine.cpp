@@ -340,6 +340,9 @@ void Engine::RunFrame() {
   AudioSource::PushAll();
   b.audio().FrameUpdate(Time::deltaTime());
   b.Present(Time::targetFrameRate);
+  // Web requests come later: libcurl loads on its own thread once the first
+  // frame is out, never before it.
+  if (s.frames_run == 0) Web::LoadAhead();
   Scene::CollectDestroyed();
 
   ++s.frames_run;
@@ -375,8 +378,7 @@ void Engine::Shutdown() {
     }
   }
   Scene::Clear();
-  Web::AbortAll();
-  Web::SetTransport(nullptr);
+  Web::Shutdown();
   Scheduler::Clear();
   Capture::CancelAll();
   Resources::ClearCache();

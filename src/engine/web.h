@@ -20,7 +20,13 @@
 // the authorities in that PEM file only (a private file host, a test server).
 //
 // The real transport is libcurl's multi interface, driven once per frame
-// from the main thread; tests may install a fake transport.
+// from the main thread; tests may install a fake transport. libcurl is not
+// linked but loaded at run time ("libcurl.so.4"): by the first request, or
+// ahead of it on a thread of its own once the engine has shown its first
+// frame (LoadAhead); a request sent while that load is under way is held and
+// started by Poll when it is done. When the library cannot be loaded, that is
+// one error line and every request fails as a network error whose `error`
+// says why; the game goes on without the network.
 #pragma once
 #include <functional>
 #include <memory>
@@ -111,7 +117,20 @@ class Web {
   static void SetTransport(WebTransport* transport);
   static WebTransport& transport();
   static void Poll();  // engine side, once per frame
-  static void AbortAll();  // engine side, at shutdown: every request of the transport
+  static void AbortAll();  // every request of the transport
+  // Engine side, after the first frame: starts loading libcurl on a thread
+  // of its own and returns at once (nothing when it is loaded or loading).
+  static void LoadAhead();
+  // Engine side, at shutdown: AbortAll, a load under way waited for (its
+  // thread joined), the libcurl transport back.
+  static void Shutdown();
+
+  // For tests: the next load opens `soname` instead of libcurl.so.4, and runs
+  // `before_load` (when given) first, on the loading thread; every request of
+  // the libcurl transport is aborted and what was loaded is forgotten.
+  static void SetLibraryForTests(std::string soname, std::function<void()> before_load = {});
+  // Back to libcurl.so.4, loaded afresh on next use.
+  static void ResetLibraryForTests();
 };
 
 }  // namespace engine

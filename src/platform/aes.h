@@ -2,8 +2,9 @@
 //
 // Used for data the game downloads enciphered: a 32-byte key, a 16-byte
 // initialisation vector, PKCS7 padding. A key or vector of another length, a
-// body that is not a whole number of blocks, or bad padding is an error (the
-// message says which); nothing is returned then.
+// body that is not a whole number of blocks, bad padding, or a libcrypto that
+// cannot be loaded (platform/crypto.h) is an error (the message says which);
+// nothing is returned then.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,10 +1,13 @@
 // Web requests through libcurl against a real HTTP server on 127.0.0.1, and
-// over verified TLS against an HTTPS one whose certificate only the test trusts.
+// over verified TLS against an HTTPS one whose certificate only the test trusts;
+// libcurl loaded ahead (requests held meanwhile) or not loadable at all.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +81,7 @@ class WebTest : public EngineTest {
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
+    Web::ResetLibraryForTests();
     Web::settings() = WebSettings{};
     server_.stop();
     if (thread_.joinable()) thread_.join();
@@ -419,6 +423,108 @@ TEST_F(WebTlsTest, OnlyTheConfiguredAuthorityIsTrusted) {
     }
   }
   EXPECT_TRUE(Logged("no-such-ca.pem")) << "an unreadable CA file is reported";
+}
+
+// ----------------------------------------------------------------------------
+// libcurl, loaded at run time
+// ----------------------------------------------------------------------------
+
+// Holds the loading thread until the test opens it (at the latest when the
+// gate goes, so a failed test never leaves the thread waiting).
+class LoadGate {
+ public:
+  LoadGate() : opened_(open_.get_future().share()) {}
+  ~LoadGate() { Open(); }
+  // Runs on the loading thread. A main thread that waits for the load (and so
+  // never opens the gate) lets it go after 30 s, and the test sees that.
+  std::function<void()> Wait() {
+    return [opened = opened_, gave_up = gave_up_] {
+      if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) *gave_up = true;
+    };
+  }
+  void Open() {
+    if (!is_open_) open_.set_value();
+    is_open_ = true;
+  }
+  bool gave_up() const { return *gave_up_; }
+
+ private:
+  std::promise<void> open_;
+  std::shared_future<void> opened_;
+  bool is_open_ = false;
+  std::shared_ptr<std::atomic<bool>> gave_up_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_F(WebTest, RequestsSentWhileTheLibraryLoadsAheadAreHeldAndStartedOnceItIsThere) {
+  LoadGate gate;
+  Web::SetLibraryForTests("libcurl.so.4", gate.Wait());
+  Web::LoadAhead();
+  WebRequest r;
+  r.url = Url("/ok");
+  auto held = Web::Send(r);
+  r.url = Url("/seen");
+  auto dropped = Web::Send(r);
+  Frames(3);  // the load is still under way: both wait, neither fails
+  EXPECT_FALSE(held->done) << held->error;
+  EXPECT_FALSE(dropped->done) << dropped->error;
+  EXPECT_EQ(Web::transport().Active(), 2);
+  Web::Abort(dropped);
+  EXPECT_TRUE(dropped->done && dropped->aborted);
+  EXPECT_EQ(Web::transport().Active(), 1);
+
+  gate.Open();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!held->done && std::chrono::steady_clock::now() < until) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(gate.gave_up()) << "the main thread waited for the load";
+  ASSERT_TRUE(held->done);
+  EXPECT_FALSE(held->network_error) << held->error;
+  EXPECT_EQ(held->status, 200);
+  EXPECT_EQ(held->response_body, "hello");
+  EXPECT_EQ(Web::transport().Active(), 0);
+  EXPECT_EQ(seen_method_, "") << "the aborted request was sent";
+}
+
+TEST_F(WebTest, ALibraryThatCannotBeLoadedFailsEveryRequestWithTheReason) {
+  struct Case {
+    const char* what;
+    const char* soname;
+    bool ahead;
+    const char* reason;
+  } cases[] = {
+      {"no such library, loaded by the first request", "libdidovi-absent.so.1", false, "cannot open shared object file"},
+      {"no such library, loaded ahead", "libdidovi-absent.so.1", true, "cannot open shared object file"},
+      {"a library without curl's functions", "libz.so.1", false, "undefined symbol: curl_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Web::SetLibraryForTests(c.soname);
+    log_.clear();
+    if (c.ahead) Web::LoadAhead();
+    std::vector<std::shared_ptr<WebRequest>> reqs;
+    for (const char* path : {"/ok", "/seen"}) {
+      WebRequest r;
+      r.url = Url(path);
+      reqs.push_back(Web::Send(r));
+    }
+    for (int i = 0; i < 1000 && !(reqs[0]->done && reqs[1]->done); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const auto& req : reqs) {
+      ASSERT_TRUE(req->done);
+      EXPECT_TRUE(req->network_error);
+      EXPECT_EQ(req->failure, WebFailure::Network);
+      EXPECT_EQ(req->error.rfind(std::string(c.soname) + " could not be loaded: ", 0), 0u) << req->error;
+      EXPECT_NE(req->error.find(c.reason, std::strlen(c.soname)), std::string::npos) << req->error;
+    }
+    int lines = 0;
+    for (const std::string& l : log_) lines += l.find("could not be loaded") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1) << "one line for the library, none for each request";
+  }
+  EXPECT_EQ(seen_method_, "") << "a request reached the server";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/settings_file.h"
 #include "engine/web.h"
 #include "platform/aes.h"
+#include "platform/crypto.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_loopback.h"
@@ -63,6 +64,21 @@ TEST(DebugModeCheckerCipher, IsAes256CbcByTheStandardsKnownAnswer) {
   EXPECT_EQ(out, plain_text);
   ASSERT_TRUE(Aes::Encipher256Cbc(key, iv, plain_text, &out, &error)) << error;
   EXPECT_EQ(out, cipher_text);
+}
+
+// Without libcrypto the cipher fails in both directions with the loader's
+// reason and hands back nothing.
+TEST(DebugModeCheckerCipher, WithoutLibcryptoItSaysWhyAndGivesNothing) {
+  struct UseAbsentLibcrypto {
+    UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests("libdidovi-absent.so.1"); }
+    ~UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests(); }
+  } absent;
+  for (auto run : {&Aes::Decipher256Cbc, &Aes::Encipher256Cbc}) {
+    std::string out = "untouched", error;
+    EXPECT_FALSE(run(Bytes(kKeyHex), Bytes(kIvHex), std::string(32, 'x'), &out, &error));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_EQ(error.rfind("libdidovi-absent.so.1 could not be loaded: ", 0), 0u) << error;
+  }
 }
 
 class DebugModeCheckerTest : public ::testing::Test {

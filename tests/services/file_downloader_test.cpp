@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "platform/crypto.h"
 #include "support/image_bytes.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -383,6 +384,30 @@ TEST_F(FileDownloaderTest, ACacheThatCannotBeWrittenGivesNoPathAndIsTriedAgain) 
   ASSERT_TRUE(engine::Files::ReadAll(*path, text));
   EXPECT_EQ(text, "body of later");
   EXPECT_EQ(Hits(), 2);
+}
+
+// Without libcrypto there is no cache name: the download fails at once with
+// the reason in an error line, and nothing is fetched or cached.
+TEST_F(FileDownloaderTest, WithoutLibcryptoADownloadFailsBeforeAnythingIsFetched) {
+  struct UseAbsentLibcrypto {
+    UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests("libdidovi-absent.so.1"); }
+    ~UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests(); }
+  } absent;
+  Release();
+  FileDownloader& d = FileDownloader::Instance();
+  const std::string url = server_.Url("/files/a.png");
+  EXPECT_EQ(d.LocalFilenameForUrl(url), "");
+  EXPECT_FALSE(d.FileAlreadyDownloaded(url));
+  PathTask file = d.DownloadFile(url);
+  ASSERT_TRUE(file.done());
+  EXPECT_FALSE(file.await_resume().has_value());
+  auto tex = d.DownloadTexture(url);
+  RunUntilDone(tex);
+  EXPECT_EQ(tex.await_resume(), nullptr);
+  EXPECT_EQ(LinesWith("libdidovi-absent.so.1 could not be loaded"), 2);
+  EXPECT_EQ(d.transfersStarted(), 0);
+  EXPECT_EQ(Hits(), 0);
+  EXPECT_EQ(CachedFiles(), 0);
 }
 
 TEST_F(FileDownloaderTest, TexturesAndSpritesComeFromTheImageAndStayUntilRemoved) {

@@ -1,8 +1,6 @@
 // file_downloader.cpp - see file_downloader.h.
 #include "services/storage/file_downloader.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -12,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/web.h"
+#include "platform/crypto.h"
 
 namespace Corvix {
 
@@ -32,11 +31,17 @@ constexpr size_t kReadableChars = 120;   // of the URL in its cache name
 constexpr size_t kDigestDigits = 32;     // of the URL's SHA-256
 constexpr size_t kExtensionChars = 16;   // a longer "extension" is left out
 
-// The first kDigestDigits hexadecimal digits of the SHA-256 of `text`.
-std::string DigestDigits(const std::string& text) {
+// The first kDigestDigits hexadecimal digits of the SHA-256 of `text`; ""
+// when there is no digest (*error, when given, says why).
+std::string DigestDigits(const std::string& text, std::string* error) {
+  const didovi::CryptoApi* c = didovi::Crypto(error);
+  if (!c) return "";
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
+  if (c->Digest(text.data(), text.size(), digest, &size, c->sha256(), nullptr) != 1) {
+    if (error) *error = "the SHA-256 digest failed";
+    return "";
+  }
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < size && out.size() < kDigestDigits; ++i) {
@@ -44,6 +49,22 @@ std::string DigestDigits(const std::string& text) {
     out += kHex[digest[i] & 15];
   }
   return out;
+}
+
+// <folder>/<readable URL>-<digest><the URL's extension>; "" when there is no
+// digest (*error, when given, says why).
+std::string CacheFile(const std::string& folder, const std::string& url, std::string* error) {
+  const std::string digits = DigestDigits(url, error);
+  if (digits.empty()) return "";
+  std::string name = url.substr(0, kReadableChars);
+  for (char& c : name)
+    if (c == '.' || c == ':' || c == '/') c = '_';
+  const size_t slash = url.rfind('/');
+  const size_t dot = url.rfind('.');
+  std::string ext;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && url.size() - dot <= kExtensionChars)
+    ext = url.substr(dot);
+  return engine::Files::Join(folder, name + "-" + digits + ext);
 }
 
 }  // namespace
@@ -59,20 +80,13 @@ FileDownloader::FileDownloader()
     : DownloadPath(engine::Files::Join(engine::Files::PersistentDataPath(), "FileDownloader")) {}
 
 std::string FileDownloader::LocalFilenameForUrl(const std::string& url) const {
-  std::string name = url.substr(0, kReadableChars);
-  for (char& c : name)
-    if (c == '.' || c == ':' || c == '/') c = '_';
-  const size_t slash = url.rfind('/');
-  const size_t dot = url.rfind('.');
-  std::string ext;
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && url.size() - dot <= kExtensionChars)
-    ext = url.substr(dot);
-  return engine::Files::Join(DownloadPath, name + "-" + DigestDigits(url) + ext);
+  return CacheFile(DownloadPath, url, nullptr);
 }
 
 bool FileDownloader::FileAlreadyDownloaded(const std::string& url) const {
   if (url.empty()) return false;
-  return engine::Files::Exists(LocalFilenameForUrl(url));
+  const std::string cached = LocalFilenameForUrl(url);
+  return !cached.empty() && engine::Files::Exists(cached);
 }
 
 engine::Task<std::optional<std::string>> FileDownloader::DownloadFile(std::string url, ProgressCallback progress) {
@@ -81,7 +95,12 @@ engine::Task<std::optional<std::string>> FileDownloader::DownloadFile(std::strin
     engine::log::Warning("File downloader: " + Quoted(url) + " is no http or https address; nothing is fetched");
     co_return std::nullopt;
   }
-  const std::string cached = LocalFilenameForUrl(url);
+  std::string why;
+  const std::string cached = CacheFile(DownloadPath, url, &why);
+  if (cached.empty()) {
+    engine::log::Error("File downloader: no cache file name for " + Quoted(url) + " (" + why + "); nothing is fetched");
+    co_return std::nullopt;
+  }
   Log("Cached path is " + Quoted(cached));
   if (engine::Files::Exists(cached)) co_return cached;
   co_return co_await PushFileOntoQueue(std::move(url), std::move(progress));

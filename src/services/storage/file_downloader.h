@@ -18,7 +18,9 @@
 // The cache file's name is the URL made readable ('.', ':' and '/' as '_',
 // cut to its first 120 characters), a '-', the first 32 hexadecimal digits of
 // the SHA-256 of the whole URL, and the URL's extension (when it has at most
-// 16 characters): unique per URL and short enough for any file system.
+// 16 characters): unique per URL and short enough for any file system. Without
+// the digest (libcrypto cannot be loaded) a download fails at once with an
+// error line, before anything is fetched.
 //
 // Textures (decoded from PNG or JPEG by the engine) and sprites are made from
 // downloaded images and kept in memory until RemoveFromCache; a file that is
@@ -79,7 +81,8 @@ class FileDownloader {
 
   virtual ~FileDownloader() = default;
 
-  // <DownloadPath>/<readable URL>-<digest><the URL's extension>.
+  // <DownloadPath>/<readable URL>-<digest><the URL's extension>; "" when
+  // the digest cannot be made (libcrypto cannot be loaded: platform/crypto.h).
   std::string LocalFilenameForUrl(const std::string& url) const;
   bool FileAlreadyDownloaded(const std::string& url) const;
   engine::Task<std::optional<std::string>> DownloadFile(std::string url, ProgressCallback progress = {});
