@@ -8,13 +8,18 @@
 // BM_StartupWindowed (only with a display): whole processes, as a player
 // starts the game. Each repetition starts the game program afresh (exec, its
 // shared libraries loaded and linked, SDL, GL, the scene, the first frame)
-// and, interleaved with it, a bare SDL2 + OpenGL ES 3 window of the same
-// attributes (startup_bare_window); each is timed from just before its start to
-// the moment its first frame was handed to the window, which both print
-// (DIDOVI_EXIT_AFTER_FIRST_FRAME=1 makes the game do so and end). Shutdown is
-// counted on neither side. One pair before the repetitions is not counted.
-//   vs_bare    median of the pairs' ratios game / bare window (aim: 1.3 or less)
-//   game_ms, bare_ms   the medians of either side
+// and, interleaved with it, two yardsticks (startup_bare_window): a bare
+// SDL2 + OpenGL ES 3 window of the same attributes that presents a cleared
+// frame, and the same window presenting what any textured first frame costs
+// the GL driver (the game's sprite program compiled, a texture of the atlas's
+// size uploaded with its mip chain, one quad drawn). Each is timed from just
+// before its start to the moment its first frame was handed to the window,
+// which all print (DIDOVI_EXIT_AFTER_FIRST_FRAME=1 makes the game do so and
+// end). Shutdown is counted on none. One round before the repetitions is not
+// counted; the order of the three turns round from one repetition to the next.
+//   vs_bare      median of the ratios game / bare window (aim: 1.3 or less)
+//   vs_textured  median of the ratios game / textured window
+//   game_ms, bare_ms, textured_ms   the medians of each
 //
 // Four cores, as the aim is stated: taskset -c 0-3 (the programs started
 // inherit it), under a display (xvfb-run -a -s "-screen 0 1280x1024x24").
@@ -37,6 +42,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "host/game_scene.h"
 
 namespace {
@@ -143,40 +149,51 @@ void StartUpHeadless(benchmark::State& state) {
   engine::log::SetHook({});
 }
 
+// The "WxH" of the atlas the game's first frame draws with, from its file.
+std::string AtlasSize() {
+  const auto atlas = engine::Texture::OpenPng(std::string(DIDOVI_RESOURCE_DIR) + "/" +
+                                              didovi::SceneSettings{}.texture_hi + ".png");
+  return atlas ? std::to_string(atlas->width) + "x" + std::to_string(atlas->height) : "";
+}
+
 void StartUpWindowed(benchmark::State& state) {
-  const std::vector<std::string> game = {DIDOVI_GAME_PROGRAM, "--data-dir", DataDir(), "--resources",
-                                         DIDOVI_RESOURCE_DIR};
-  const std::vector<std::string> bare = {DIDOVI_BARE_WINDOW_PROGRAM};
-  std::string error;
-  if (ProcessFirstFrame(game, &error) < 0 || ProcessFirstFrame(bare, &error) < 0) {  // warm-up, not counted
+  const std::string size = AtlasSize();
+  const std::vector<std::vector<std::string>> programs = {
+      {DIDOVI_GAME_PROGRAM, "--data-dir", DataDir(), "--resources", DIDOVI_RESOURCE_DIR},
+      {DIDOVI_BARE_WINDOW_PROGRAM},
+      {DIDOVI_BARE_WINDOW_PROGRAM, "--textured", size}};
+  std::string error = size.empty() ? "the atlas cannot be read" : "";
+  for (const auto& args : programs)  // warm-up, not counted
+    if (error.empty() && ProcessFirstFrame(args, &error) < 0) break;
+  if (!error.empty()) {
     state.SkipWithError(error.c_str());
     for (auto _ : state) {
     }
     return;
   }
-  std::vector<double> game_s, bare_s, ratios;
-  bool game_first = true;
+  std::vector<double> seconds[3], vs_bare, vs_textured;
+  size_t first = 0;
   for (auto _ : state) {
-    double g = 0, b = 0;
-    if (game_first) {
-      g = ProcessFirstFrame(game, &error);
-      b = ProcessFirstFrame(bare, &error);
-    } else {
-      b = ProcessFirstFrame(bare, &error);
-      g = ProcessFirstFrame(game, &error);
+    double s[3] = {0, 0, 0};
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t p = (first + k) % 3;
+      s[p] = ProcessFirstFrame(programs[p], &error);
+      if (s[p] < 0) break;
     }
-    game_first = !game_first;
-    if (g < 0 || b < 0) {
+    first = (first + 1) % 3;
+    if (s[0] < 0 || s[1] < 0 || s[2] < 0) {
       state.SkipWithError(error.c_str());
       break;
     }
-    game_s.push_back(g);
-    bare_s.push_back(b);
-    ratios.push_back(g / b);
+    for (size_t p = 0; p < 3; ++p) seconds[p].push_back(s[p]);
+    vs_bare.push_back(s[0] / s[1]);
+    vs_textured.push_back(s[0] / s[2]);
   }
-  state.counters["vs_bare"] = Median(ratios);
-  state.counters["game_ms"] = Median(game_s) * 1000;
-  state.counters["bare_ms"] = Median(bare_s) * 1000;
+  state.counters["vs_bare"] = Median(vs_bare);
+  state.counters["vs_textured"] = Median(vs_textured);
+  state.counters["game_ms"] = Median(seconds[0]) * 1000;
+  state.counters["bare_ms"] = Median(seconds[1]) * 1000;
+  state.counters["textured_ms"] = Median(seconds[2]) * 1000;
 }
 
 void BM_StartupHeadless(benchmark::State& state) { StartUpHeadless(state); }

@@ -44,10 +44,6 @@
 
 namespace engine::sdl {
 
-// Compiles and links a program of one vertex and one fragment shader; 0,
-// with the reason in *error, when either does not compile or they do not link.
-uint32_t BuildProgram(const char* vertex_source, const char* fragment_source, std::string* error);
-
 class GlRenderer {
  public:
   bool Init(std::string* error);

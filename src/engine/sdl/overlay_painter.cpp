@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/sdl/gl_renderer.h"
+#include "engine/sdl/gl_shaders.h"
 
 namespace engine::sdl {
 
