@@ -225,20 +225,21 @@ class CurlTransport : public WebTransport {
       for (auto& req : std::exchange(held_, {})) Begin(req);
     }
     if (transfers_.empty()) return;
+    const CurlApi& c = *transfers_.front()->curl;  // every transfer's: the one library loaded
     int running = 0;
-    curl_->multi_perform(multi_, &running);
+    c.multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = c.multi_info_read(multi_, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
-      curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      c.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
       const CURLcode code = msg->data.result;
       auto it = std::find_if(transfers_.begin(), transfers_.end(), [t](const auto& p) { return p.get() == t; });
       if (it == transfers_.end()) continue;
       WebRequest& r = *t->req;
       if (code == CURLE_OK) {
         long status = 0;
-        curl_->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        c.easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = status;
         r.upload_progress = r.download_progress = 1;
         r.done = true;
@@ -246,12 +247,12 @@ class CurlTransport : public WebTransport {
         r.response_body.clear();
         Fail(r, "reply body larger than " + std::to_string(t->max_body) + " bytes", WebFailure::TooLarge);
       } else {
-        std::string why = curl_->easy_strerror(code);
+        std::string why = c.easy_strerror(code);
         if (t->errbuf[0]) why += std::string(": ") + t->errbuf;
         r.response_body.clear();
         Fail(r, why, code == CURLE_OPERATION_TIMEDOUT ? WebFailure::TimedOut : WebFailure::Network);
       }
-      curl_->multi_remove_handle(multi_, t->easy);
+      c.multi_remove_handle(multi_, t->easy);
       transfers_.erase(it);
     }
   }
@@ -265,7 +266,7 @@ class CurlTransport : public WebTransport {
     if (held != held_.end()) {
       held_.erase(held);
     } else {
-      curl_->multi_remove_handle(multi_, (*it)->easy);
+      (*it)->curl->multi_remove_handle(multi_, (*it)->easy);
       transfers_.erase(it);
     }
   }
@@ -305,7 +306,6 @@ class CurlTransport : public WebTransport {
       Fail(*req, library_.error());
       return;
     }
-    curl_ = api;
     const CurlApi& c = *api;
     if (!multi_) multi_ = c.multi_init();
     auto t = std::make_unique<Transfer>();
@@ -438,7 +438,6 @@ class CurlTransport : public WebTransport {
   }
 
   CurlLibrary library_;
-  const CurlApi* curl_ = nullptr;  // set by the first transfer begun
   CURLM* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<std::shared_ptr<WebRequest>> held_;  // started while the library was loading

@@ -18,7 +18,7 @@
 #include "engine/settings_file.h"
 #include "engine/web.h"
 #include "platform/aes.h"
-#include "platform/crypto.h"
+#include "support/absent_libcrypto.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_loopback.h"
@@ -69,10 +69,7 @@ TEST(DebugModeCheckerCipher, IsAes256CbcByTheStandardsKnownAnswer) {
 // Without libcrypto the cipher fails in both directions with the loader's
 // reason and hands back nothing.
 TEST(DebugModeCheckerCipher, WithoutLibcryptoItSaysWhyAndGivesNothing) {
-  struct UseAbsentLibcrypto {
-    UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests("libdidovi-absent.so.1"); }
-    ~UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests(); }
-  } absent;
+  didovi::test::AbsentLibcrypto absent;
   for (auto run : {&Aes::Decipher256Cbc, &Aes::Encipher256Cbc}) {
     std::string out = "untouched", error;
     EXPECT_FALSE(run(Bytes(kKeyHex), Bytes(kIvHex), std::string(32, 'x'), &out, &error));

@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "platform/crypto.h"
+#include "support/absent_libcrypto.h"
 #include "support/image_bytes.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -389,10 +389,7 @@ TEST_F(FileDownloaderTest, ACacheThatCannotBeWrittenGivesNoPathAndIsTriedAgain) 
 // Without libcrypto there is no cache name: the download fails at once with
 // the reason in an error line, and nothing is fetched or cached.
 TEST_F(FileDownloaderTest, WithoutLibcryptoADownloadFailsBeforeAnythingIsFetched) {
-  struct UseAbsentLibcrypto {
-    UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests("libdidovi-absent.so.1"); }
-    ~UseAbsentLibcrypto() { didovi::SetCryptoLibraryForTests(); }
-  } absent;
+  didovi::test::AbsentLibcrypto absent;
   Release();
   FileDownloader& d = FileDownloader::Instance();
   const std::string url = server_.Url("/files/a.png");
